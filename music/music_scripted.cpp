@@ -1,0 +1,21 @@
+// Scripted music backend: no audio; the position is whatever the test last set.
+// Before startMusic both queries yield -1, as with a real player.
+#include "music/music.h"
+#include "music/scripted.h"
+
+static int started = 0;
+static int order = 0;
+static int row = 0;
+static int ended = 0;
+
+void startMusic() { started = 1; }
+int musicOrder() { return started ? order : -1; }
+int musicRow() { return started ? row : -1; }
+int musicEnded() { return ended; }
+
+void setMusicPosition(int newOrder, int newRow) {
+    order = newOrder;
+    row = newRow;
+}
+void setMusicEnded(int e) { ended = e; }
+int musicStarted() { return started; }

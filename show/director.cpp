@@ -1,0 +1,44 @@
+// The frame skeleton: clear, time, dispatch on the order heard, cues, closing steps.
+#include "app/app.h"
+#include "app/platform.h"
+#include "effects/effects.h"
+#include "music/music.h"
+#include "show/show.h"
+#include "world/world.h"
+
+#include <GL/gl.h>
+
+void directFrame() {
+    // The clear grey is taken at the previous frame's time (0 on the first frame).
+    float grey = valueAt(backgroundTrack, showTime);
+    glClearColor(grey, grey, grey, 1);
+
+    showTime = (float(clockMs()) - musicStartMs) / 1000.0f;
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glLoadIdentity();
+
+    if (musicOrder() <= 3) titleBlock();  // also before playback, when the order is -1
+    if (musicOrder() >= 4 && musicOrder() <= 5) worldZeroBlock();
+    if (musicOrder() >= 6 && musicOrder() <= 7) worldOneBlock();
+    if (musicOrder() >= 8 && musicOrder() <= 9) worldTwoBlock();
+    if (musicOrder() >= 10 && musicOrder() <= 11) worldThreeBlock();
+    if (musicOrder() >= 12 && musicOrder() <= 13) worldFourBlock();
+    if (musicOrder() == 15) exitRequested = 1;
+    if (musicEnded()) exitRequested = 1;  // a module that stops before order 15 ends the show too
+    if (musicOrder() == 14) creditsBlock();
+
+    runCues(cueList);
+
+    glDisable(GL_DEPTH_TEST);
+    drawActiveEffects(showEffects, showTime);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glLoadIdentity();
+    glColor3f(0, 0, 0);
+    glTranslatef(-0.00124f, 0, -0.2372f);
+    drawFlat(overlayWorld);
+}
