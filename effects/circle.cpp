@@ -1,10 +1,131 @@
-// STUB: replaced by the circle.
+// circle: point arrays, the segment count of a fraction, plain and feathered drawing.
 #include "effects/circle.h"
-circle::circle() : outerRadius(0.1f), innerRadius(0), segments(14), displayList(-1),
-    outerRing(nullptr), innerRing(nullptr), outerFringe(nullptr), innerFringe(nullptr) {}
-circle::~circle() {}
-void setSegments(circle& ring, int n) { ring.segments = n; }
-void setRadii(circle& ring, float outer, float inner) { ring.outerRadius = outer; ring.innerRadius = inner; }
-void drawSolid(circle&, float) {}
-void drawSolidImmediate(circle&, float) {}
-void drawFeathered(circle&, float) {}
+
+#include <GL/gl.h>
+#include <cmath>
+
+const float sweep = 6.3f;           // radians of the full ring: about 0.0168 more than 2π
+const float fringeWidth = 0.02f;    // the feathered bands reach this far beyond both edges
+const int spareRoom = 11;           // each point array holds segments + 11 points
+
+circle::circle()
+    : outerRadius(0), innerRadius(0), segments(14), displayList(-1),
+      outerRing(new vertex[14 + spareRoom]), innerRing(new vertex[14 + spareRoom]),
+      outerFringe(new vertex[14 + spareRoom]), innerFringe(new vertex[14 + spareRoom]) {
+    setRadii(*this, 0.1f, 0.0f);
+}
+
+circle::~circle() {
+    delete[] outerRing;
+    delete[] innerRing;
+    delete[] outerFringe;
+    delete[] innerFringe;
+}
+
+void setSegments(circle& ring, int n) {
+    // The old list stays in GL (lists are never deleted); it is only forgotten.
+    ring.displayList = -1;
+    ring.segments = n;
+    delete[] ring.outerRing;
+    delete[] ring.innerRing;
+    delete[] ring.outerFringe;
+    delete[] ring.innerFringe;
+    ring.outerRing = new vertex[n + spareRoom];
+    ring.innerRing = new vertex[n + spareRoom];
+    ring.outerFringe = new vertex[n + spareRoom];
+    ring.innerFringe = new vertex[n + spareRoom];
+    setRadii(ring, 0.1f, 0.0f);
+}
+
+// Points at angles 0, step, 2 step, … accumulated in single precision while below sweep + step:
+// segments + 2 of them, of which the drawing reads the first segments + 1.
+static void placePoints(vertex* points, int room, float radius, float step) {
+    float angle = 0;
+    for (int k = 0; angle < sweep + step && k < room; k++) {
+        points[k].x = float(std::cos(double(angle))) * radius;
+        points[k].y = float(std::sin(double(angle))) * radius;
+        angle = angle + step;
+    }
+}
+
+void setRadii(circle& ring, float outer, float inner) {
+    ring.outerRadius = outer;
+    ring.innerRadius = inner;
+    float step = sweep / float(ring.segments);
+    int room = ring.segments + spareRoom;
+    placePoints(ring.outerRing, room, outer, step);
+    placePoints(ring.innerRing, room, inner, step);
+    placePoints(ring.innerFringe, room, inner - fringeWidth, step);
+    placePoints(ring.outerFringe, room, outer + fringeWidth, step);
+}
+
+int segmentsDrawn(const circle& ring, float fraction) {
+    // Segment i is drawn while (float) i < segments × fraction, and never past the last one.
+    float limit = float(ring.segments) * fraction;
+    int count = 0;
+    while (count < ring.segments && float(count) < limit) count++;
+    return count;
+}
+
+static void sendQuad(const vertex& a, const vertex& b, const vertex& c, const vertex& d) {
+    glVertex3f(a.x, a.y, 0);
+    glVertex3f(b.x, b.y, 0);
+    glVertex3f(c.x, c.y, 0);
+    glVertex3f(d.x, d.y, 0);
+}
+
+static void sendPlainSegments(circle& ring, int count) {
+    for (int i = 0; i < count; i++)
+        sendQuad(ring.outerRing[i], ring.outerRing[i + 1], ring.innerRing[i + 1], ring.innerRing[i]);
+}
+
+void drawSolidImmediate(circle& ring, float fraction) {
+    glBegin(GL_QUADS);
+    sendPlainSegments(ring, segmentsDrawn(ring, fraction));
+    glEnd();
+}
+
+void drawSolid(circle& ring, float fraction) {
+    if (fraction != 1.0f) {
+        drawSolidImmediate(ring, fraction);
+        return;
+    }
+    if (ring.displayList == -1) {
+        // Geometry only: each replay takes the colour current at the call.
+        ring.displayList = int(glGenLists(1));
+        glNewList(GLuint(ring.displayList), GL_COMPILE);
+        drawSolidImmediate(ring, 1.0f);
+        glEndList();
+    }
+    glCallList(GLuint(ring.displayList));
+}
+
+void drawFeathered(circle& ring, float fraction) {
+    int count = segmentsDrawn(ring, fraction);
+    glDisable(GL_BLEND);
+    glBegin(GL_QUADS);
+    sendPlainSegments(ring, count);
+    glEnd();
+
+    // Colour + alpha is 0.7 at both ends of each band: the fringes scale what lies under them by 0.7.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_DST_COLOR, GL_SRC_ALPHA);
+    glBegin(GL_QUADS);
+    for (int i = 0; i < count; i++) {
+        glColor4f(0.2f, 0.2f, 0.2f, 0.5f);
+        glVertex3f(ring.outerRing[i].x, ring.outerRing[i].y, 0);
+        glVertex3f(ring.outerRing[i + 1].x, ring.outerRing[i + 1].y, 0);
+        glColor4f(0.7f, 0.7f, 0.7f, 0.0f);
+        glVertex3f(ring.outerFringe[i + 1].x, ring.outerFringe[i + 1].y, 0);
+        glVertex3f(ring.outerFringe[i].x, ring.outerFringe[i].y, 0);
+
+        glColor4f(0.2f, 0.2f, 0.2f, 0.5f);
+        glVertex3f(ring.innerFringe[i].x, ring.innerFringe[i].y, 0);
+        glVertex3f(ring.innerFringe[i + 1].x, ring.innerFringe[i + 1].y, 0);
+        glColor4f(0.7f, 0.7f, 0.7f, 0.0f);
+        glVertex3f(ring.innerRing[i + 1].x, ring.innerRing[i + 1].y, 0);
+        glVertex3f(ring.innerRing[i].x, ring.innerRing[i].y, 0);
+    }
+    glEnd();
+    glDisable(GL_BLEND);
+}

@@ -27,6 +27,8 @@ public:
 void setSegments(circle& ring, int n);
 // Stores both radii and recomputes the four point arrays; the display list is kept.
 void setRadii(circle& ring, float outer, float inner);
+// Segments a drawing of this fraction covers: the first ⌈segments × fraction⌉, at most all of them.
+int segmentsDrawn(const circle& ring, float fraction);
 // Plain ring in the current colour; a full draw (fraction exactly 1) replays the display list.
 void drawSolid(circle& ring, float fraction);
 // Plain ring in the current colour, always immediate.
