@@ -20,6 +20,10 @@ void worldThreeBlock();  // orders 10–11, sceneWorlds[3]
 void worldFourBlock();   // orders 12–13, sceneWorlds[4]
 void creditsBlock();     // order 14
 
+// A scene's one-time set-up: true on the first call for a slot of onceFlags, which it then sets
+// for the rest of the run. Slots 4–11 and 13–18 are the world scenes', 99 the title's.
+bool firstTime(int slot);
+
 // The beat cues. A cue fires on every frame its position is heard; the effect list keeps one event.
 enum cueBlock { cueList, cueWorldZero, cueWorldOne, cueWorldTwo, cueWorldThree, cueWorldFour };
 struct cue {

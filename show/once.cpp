@@ -1,0 +1,9 @@
+// The scenes' one-time set-ups: one slot of onceFlags each, set on the scene's first frame, never cleared.
+#include "app/app.h"
+#include "show/show.h"
+
+bool firstTime(int slot) {
+    if (onceFlags[slot] != 0) return false;
+    onceFlags[slot] = 1;
+    return true;
+}
