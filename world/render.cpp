@@ -1,5 +1,222 @@
-// STUB: replaced by the world renderer.
+// World rendering: a marker pass of black vertex discs and edges, a depth clear, then a solid
+// pass of thin prisms in the body colours, optionally through one of the world's cameras.
+//
+// Every flat body becomes a prism along z of half depth h = depthBias + 0.07: its triangles at
+// z - h (back) and z + h (front), its side quads in half its colour. Edges and prisms are
+// recorded into display lists the first time a body is drawn and replayed from then on.
 #include "world/world.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <cmath>
+
+namespace {
+
+const unsigned noList = ~0u;            // a list name with all bits set: not built yet
+const float cameraFactor = 0.0021f;     // GL units per camera-table unit
+const float baseHalfDepth = 0.07f;      // half depth of a prism before its body's depth bias
+
+float halfDepth(const body& b) { return b.depthBias + baseHalfDepth; }
+
+// The vertex at its GL position, moved along z by dz GL units.
+void emit(const world& w, const vertex& v, float dz) {
+    glVertex3f(v.x * w.scale, v.y * w.scale, v.z * w.scale + dz);
+}
+
+// One edge of a triangle, at depth dz.
+void edge(const world& w, const vertex& from, const vertex& to, float dz) {
+    emit(w, from, dz);
+    emit(w, to, dz);
+}
+
+// The side quad from corner `from` to corner `to`: from+, from-, to-, to+.
+void side(const world& w, const vertex& from, const vertex& to, float h) {
+    emit(w, from, h);
+    emit(w, from, -h);
+    emit(w, to, -h);
+    emit(w, to, h);
+}
+
+void translateToOffset(const world& w, const body& b) {
+    glTranslatef(b.position.x * w.scale, b.position.y * w.scale, b.position.z * w.scale);
+}
+
+// The share of the bodies the reveal track shows at time t, truncated toward zero.
+int revealed(const world& w, float t) { return int(float(w.bodyCount) * valueAt(w.revealTrack, t)); }
+
+// One disc per vertex, even indices at z - h/2 first, then odd ones at z + h/2.
+void drawMarkers(world& w, const body& b, int i, float t) {
+    float h = halfDepth(b);
+    // the disc breathes with show time, each body out of step with the next by one radian
+    float s = std::fabs(float(std::sin(double(float(i) + t)))) + 0.7f;
+    for (int parity = 0; parity < 2; parity++) {
+        float dz = parity == 0 ? -(h / 2.0f) : h / 2.0f;
+        for (int j = parity; j < b.vertexCount; j += 2) {
+            const vertex& v = b.vertices[j];
+            glPushMatrix();
+            glTranslatef(v.x * w.scale, v.y * w.scale, v.z * w.scale + dz);
+            glPushMatrix();
+            glScalef(s, s, 1.0f);
+            if (w.markerSpin != 0.0f) glRotatef(-w.markerSpin, 0.0f, 1.0f, 0.0f);
+            drawSolid(w.marker, 1.0f);
+            glPopMatrix();
+            glPopMatrix();
+        }
+    }
+}
+
+// The edges of the back triangle, then those of the front one, for every face; no colour.
+void recordOutline(const world& w, body& b) {
+    float h = halfDepth(b);
+    b.outlineList = glGenLists(1);
+    glNewList(b.outlineList, GL_COMPILE);
+    glBegin(GL_LINES);
+    for (int f = 0; f < b.faceCount; f++) {
+        const vertex& a = b.vertices[b.faces[f].a];
+        const vertex& bb = b.vertices[b.faces[f].b];
+        const vertex& c = b.vertices[b.faces[f].c];
+        edge(w, a, bb, -h);
+        edge(w, bb, c, -h);
+        edge(w, c, a, -h);
+        edge(w, a, bb, h);
+        edge(w, bb, c, h);
+        edge(w, c, a, h);
+    }
+    glEnd();
+    glEndList();
+}
+
+// Back and front triangles in the body colour without culling, then the side quads in half the
+// colour with culling on: which sides survive is up to the winding and the caller's cull setup.
+void recordSolid(const world& w, body& b) {
+    float h = halfDepth(b);
+    b.solidList = glGenLists(1);
+    glNewList(b.solidList, GL_COMPILE);
+    glColor3f(b.color.x, b.color.y, b.color.z);
+    glBegin(GL_TRIANGLES);
+    for (int f = 0; f < b.faceCount; f++) {
+        const vertex& a = b.vertices[b.faces[f].a];
+        const vertex& bb = b.vertices[b.faces[f].b];
+        const vertex& c = b.vertices[b.faces[f].c];
+        emit(w, a, -h);
+        emit(w, bb, -h);
+        emit(w, c, -h);
+        emit(w, a, h);
+        emit(w, bb, h);
+        emit(w, c, h);
+    }
+    glEnd();
+    glColor3f(b.color.x / 2.0f, b.color.y / 2.0f, b.color.z / 2.0f);
+    glEnable(GL_CULL_FACE);
+    glBegin(GL_QUADS);
+    for (int f = 0; f < b.faceCount; f++) {
+        const vertex& a = b.vertices[b.faces[f].a];
+        const vertex& bb = b.vertices[b.faces[f].b];
+        const vertex& c = b.vertices[b.faces[f].c];
+        side(w, a, bb, h);
+        side(w, bb, c, h);
+        side(w, c, a, h);
+    }
+    glEnd();
+    glEndList();
+}
+
+// The body style's transform before the solid list; returns the pops it owes after the list.
+int applyStyle(int style, float k, float t) {
+    switch (style) {
+    case 1: {  // squash in x with show time and tumble about (1, 1, 1), each body its own phase
+        glPushMatrix();
+        float s = std::fabs(float(std::sin(double(t))));
+        glScalef(s, 1.0f, 1.0f);
+        glRotatef(float(std::sin(double(k + t)) * 360.0), 1.0f, 1.0f, 1.0f);
+        return 1;
+    }
+    case 2:  // the reveal track limits the solids; no transform
+        glPushMatrix();
+        return 1;
+    case 3: {  // squash in x, body k sliding out by (1 - s) × 0.3 k
+        glPushMatrix();
+        float s = std::fabs(float(std::sin(double(t))));
+        glTranslatef((1.0f - s) * k * 0.3f, 0.0f, 0.0f);
+        glScalef(s, 1.0f, 1.0f);
+        return 1;
+    }
+    case 4: {  // depth pumps between 0 and 3 times its own, s = |3 sin(5t + k)|
+        glPushMatrix();
+        float phase = 5.0f * t + k;
+        float s = float(std::fabs(std::sin(double(phase)) * 3.0));
+        glScalef(1.0f, 1.0f, s);
+        return 1;
+    }
+    case 5: {  // the whole prism pulses between 0.2 and 1.2, deeper for later bodies
+        glPushMatrix();
+        float phase = 5.0f * t + k;
+        float s = float(double(std::fabs(std::sin(phase))) + 0.2);
+        glScalef(s, s, k * 0.01f + s);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
 void restartClock(world& w, float showTime) { w.startTime = showTime; }
-void renderWithCamera(world&, float, int) {}
-void renderWorld(world&, float) {}
+
+void renderWithCamera(world& w, float showTime, int cameraIndex) {
+    if (w.startTime == -1.0f) w.startTime = showTime;
+    float t = showTime - w.startTime;  // the camera runs on the scene's own clock
+    const camera& c = w.cameras[cameraIndex];
+    float eyeX = valueAt(c.eyeX, t);
+    float eyeY = valueAt(c.eyeY, t);
+    float eyeZ = valueAt(c.eyeZ, t);
+    float targetX = valueAt(c.targetX, t);
+    float targetY = valueAt(c.targetY, t);
+    float targetZ = valueAt(c.targetZ, t);
+    gluLookAt(eyeX * cameraFactor, eyeY * cameraFactor, eyeZ * cameraFactor,
+              targetX * cameraFactor, targetY * cameraFactor, targetZ * cameraFactor,
+              0.0, 0.0, 1.0);
+    renderWorld(w, showTime);  // the bodies run on show time
+}
+
+void renderWorld(world& w, float showTime) {
+    float t = showTime;
+    glLineWidth(4.0f);
+    glEnable(GL_LINE_SMOOTH);
+    glDepthFunc(GL_LEQUAL);
+
+    int nReveal = revealed(w, t);
+    if (w.markersVisible != 0) {
+        for (int i = 0; i < nReveal; i++) {
+            body& b = w.bodies[i];
+            glPushMatrix();
+            translateToOffset(w, b);
+            glColor3f(0.0f, 0.0f, 0.0f);
+            drawMarkers(w, b, i, t);
+            glColor3f(0.0f, 0.0f, 0.0f);
+            glDisable(GL_CULL_FACE);
+            if (w.outlinesVisible != 0 && b.outlineList == noList) recordOutline(w, b);
+            if (b.outlineList != noList) glCallList(b.outlineList);  // even once outlines are off
+            glPopMatrix();
+        }
+    }
+
+    // the solids cover the marker pass wherever they overlap it on screen
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+
+    int nSolid = w.bodyStyle == 2 ? revealed(w, t) : w.bodyCount;
+    for (int i = 0; i < nSolid; i++) {
+        body& b = w.bodies[i];
+        float k = float(i);
+        glPushMatrix();
+        translateToOffset(w, b);
+        glDisable(GL_CULL_FACE);
+        if (b.solidList == noList) recordSolid(w, b);
+        int pops = applyStyle(w.bodyStyle, k, t);
+        glCallList(b.solidList);
+        for (int p = 0; p < pops; p++) glPopMatrix();
+        glPopMatrix();
+    }
+}
