@@ -1,0 +1,169 @@
+// The composed piece: its form as two independent readers see it, and the drum hits the show's cues
+// land on.
+#include "modulecheck.h"
+#include "piece.h"
+
+#include <gtest/gtest.h>
+#include <xmp.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+// Rows of the beat grid that carry an overlay cue in each of orders 4–13 (order 9 hits row 3, not 4).
+const int gridRows[] = {4, 12, 15, 20, 28, 36, 44, 47, 52, 57, 60};
+
+pieceoptions options(int orders, int rows, bool fast) {
+  pieceoptions o;
+  o.orders = orders;
+  o.rows = rows;
+  o.fast = fast;
+  return o;
+}
+
+class pieceTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    loaded = new loadedmodule;
+    ASSERT_TRUE(loadWithOpenmpt(composedBytes(pieceoptions{}), *loaded)) << loaded->error;
+  }
+  static void TearDownTestSuite() {
+    delete loaded;
+    loaded = nullptr;
+  }
+  static loadedmodule* loaded;
+
+  static int patternOf(int order) { return openmpt_module_get_order_pattern(loaded->mod, order); }
+  static int noteAt(int order, int row, int channel) {
+    return openmpt_module_get_pattern_row_channel_command(loaded->mod, patternOf(order), row, channel,
+                                                          OPENMPT_MODULE_COMMAND_NOTE);
+  }
+};
+loadedmodule* pieceTest::loaded = nullptr;
+
+}  // namespace
+
+TEST_F(pieceTest, libopenmptLoadsTheFormWithoutWarnings) {
+  for (const std::string& line : loaded->log) ADD_FAILURE() << "libopenmpt: " << line;
+  openmpt_module* mod = loaded->mod;
+  EXPECT_EQ(openmpt_module_get_num_orders(mod), pieceOrders);
+  for (int order = 0; order < pieceOrders; ++order)
+    EXPECT_EQ(openmpt_module_get_pattern_num_rows(mod, patternOf(order)), pieceRows) << "order " << order;
+  EXPECT_EQ(openmpt_module_get_current_speed(mod), 6);
+  EXPECT_EQ(openmpt_module_get_current_tempo(mod), 128);
+  EXPECT_EQ(openmpt_module_get_num_channels(mod), pieceChannels);
+}
+
+TEST_F(pieceTest, everyInstrumentIsPlayed) {
+  openmpt_module* mod = loaded->mod;
+  int instruments = openmpt_module_get_num_instruments(mod);
+  ASSERT_GT(instruments, 0);
+  std::set<int> used;
+  for (int order = 0; order < pieceOrders; ++order)
+    for (int row = 0; row < pieceRows; ++row)
+      for (int ch = 0; ch < pieceChannels; ++ch) {
+        int ins = openmpt_module_get_pattern_row_channel_command(mod, patternOf(order), row, ch,
+                                                                 OPENMPT_MODULE_COMMAND_INSTRUMENT);
+        if (ins) used.insert(ins);
+      }
+  for (int i = 1; i <= instruments; ++i) EXPECT_TRUE(used.count(i)) << "instrument " << i << " never plays";
+}
+
+TEST_F(pieceTest, aDrumHitOnEveryCueOfTheBeatGrid) {
+  EXPECT_NE(noteAt(0, 4, snareChannel), 0) << "order 0 row 4";
+  for (int order = 4; order <= 13; ++order)
+    for (int row : gridRows) {
+      int r = order == 9 && row == 4 ? 3 : row;
+      EXPECT_NE(noteAt(order, r, snareChannel), 0) << "order " << order << " row " << r;
+    }
+}
+
+TEST_F(pieceTest, theKickMarksEveryDownbeatOfTheWorlds) {
+  for (int order = 4; order <= 13; ++order)
+    for (int row = 0; row < pieceRows; row += 16) EXPECT_NE(noteAt(order, row, kickChannel), 0) << order << ":" << row;
+}
+
+TEST(piece, libxmpReadsTheSameForm) {
+  std::vector<uint8_t> bytes = composedBytes(pieceoptions{});
+  loadedmodule loaded;
+  ASSERT_TRUE(loadWithOpenmpt(bytes, loaded));
+  xmp_context ctx = xmp_create_context();
+  ASSERT_EQ(xmp_load_module_from_memory(ctx, bytes.data(), long(bytes.size())), 0);
+  xmp_module_info info;
+  xmp_get_module_info(ctx, &info);
+  const xmp_module* mod = info.mod;
+  EXPECT_EQ(mod->len, pieceOrders);
+  EXPECT_EQ(mod->chn, pieceChannels);
+  EXPECT_EQ(mod->spd, pieceSpeed);
+  EXPECT_EQ(mod->bpm, pieceBpm);
+  EXPECT_EQ(mod->ins, openmpt_module_get_num_instruments(loaded.mod));
+  for (int order = 0; order < mod->len; ++order) {
+    EXPECT_EQ(mod->xxo[order], openmpt_module_get_order_pattern(loaded.mod, order));
+    EXPECT_EQ(mod->xxp[mod->xxo[order]]->rows, pieceRows);
+  }
+  for (int i = 0; i < mod->ins; ++i)
+    EXPECT_STREQ(mod->xxi[i].name, openmpt_module_get_instrument_name(loaded.mod, i)) << i;
+  xmp_release_module(ctx);
+  xmp_free_context(ctx);
+}
+
+TEST(piece, optionsShortenAndSpeedUpTheSameMusic) {
+  struct variant {
+    pieceoptions options;
+    int orders, rows, speed, tempo;
+  };
+  const variant variants[] = {
+      {options(16, 64, true), 16, 64, 1, 255},
+      {options(2, 64, true), 2, 64, 1, 255},
+      {options(16, 32, true), 16, 32, 1, 255},
+      {options(1, 1, false), 1, 1, 6, 128},
+  };
+  loadedmodule full;
+  ASSERT_TRUE(loadWithOpenmpt(composedBytes(pieceoptions{}), full));
+  for (const variant& v : variants) {
+    loadedmodule m;
+    ASSERT_TRUE(loadWithOpenmpt(composedBytes(v.options), m));
+    ASSERT_EQ(openmpt_module_get_num_orders(m.mod), v.orders);
+    EXPECT_EQ(openmpt_module_get_current_speed(m.mod), v.speed);
+    EXPECT_EQ(openmpt_module_get_current_tempo(m.mod), v.tempo);
+    for (int order = 0; order < v.orders; ++order) {
+      int p = openmpt_module_get_order_pattern(m.mod, order), fp = openmpt_module_get_order_pattern(full.mod, order);
+      ASSERT_EQ(openmpt_module_get_pattern_num_rows(m.mod, p), v.rows);
+      for (int row = 0; row < v.rows; ++row)
+        for (int ch = 0; ch < pieceChannels; ++ch)
+          for (int command : {OPENMPT_MODULE_COMMAND_NOTE, OPENMPT_MODULE_COMMAND_INSTRUMENT})
+            ASSERT_EQ(openmpt_module_get_pattern_row_channel_command(m.mod, p, row, ch, command),
+                      openmpt_module_get_pattern_row_channel_command(full.mod, fp, row, ch, command))
+                << "order " << order << " row " << row << " channel " << ch;
+    }
+  }
+}
+
+TEST(piece, refusesOptionsOutOfRange) {
+  const pieceoptions bad[] = {options(0, 64, false), options(17, 64, false), options(16, 0, false),
+                              options(16, 65, false)};
+  for (const pieceoptions& o : bad) {
+    xmmodule m;
+    std::string error;
+    EXPECT_FALSE(composePiece(o, m, error)) << o.orders << " " << o.rows;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(piece, sameOptionsSameBytes) {
+  pieceoptions fast;
+  fast.fast = true;
+  EXPECT_EQ(composedBytes(fast), composedBytes(fast));
+}
+
+TEST(piece, peakOfTheWholeRenderAtMostMinusOneDbfs) {
+  loadedmodule loaded;
+  ASSERT_TRUE(loadWithOpenmpt(composedBytes(pieceoptions{}), loaded));
+  std::vector<float> left, right;
+  renderAll(loaded.mod, left, right);
+  EXPECT_GT(left.size(), size_t(44100 * 100));  // the whole piece, about two minutes
+  float peak = peakOf(left, right);
+  EXPECT_LE(peak, 0.8912509f) << "peak " << 20 * std::log10(peak) << " dBFS";  // −1 dBFS
+  EXPECT_GE(peak, 0.25f) << "peak " << 20 * std::log10(peak) << " dBFS";      // and not near silence
+}
