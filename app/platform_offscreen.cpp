@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 static EGLDisplay display = EGL_NO_DISPLAY;
@@ -84,16 +83,6 @@ void swapBuffers() {
 int clockMs() { return int(std::floor(virtualClockMs())); }
 int keyDown(int) { return 0; }
 int mouseButtonDown() { return 0; }
-
-const char* bundlePath() {
-    static char path[65536];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n < 0) n = 0;
-    path[n] = 0;
-    char* slash = strrchr(path, '/');
-    if (slash) *slash = 0;
-    return path;
-}
 
 void setFrameSink(frameSink s, void* user) {
     sink = s;

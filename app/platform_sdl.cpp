@@ -1,0 +1,244 @@
+// Live platform backend on SDL2: a fullscreen-desktop window on the main display with an OpenGL
+// compatibility context, the show's 1024 × 768 drawable as a framebuffer object, a monotonic clock,
+// and Escape and the mouse buttons read from SDL's events.
+//
+// The desktop keeps its own resolution (no mode switch): swapBuffers scales the 1024 × 768 frame to
+// fit, letterboxed 4:3 on black. Swaps wait for the retrace where the swap interval can be set; where
+// it cannot (or swaps turn out not to wait), the loop sleeps to the refresh deadline instead, so it
+// never spins. A window close request, SIGINT and SIGTERM count as Escape.
+#include "app/platform.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <time.h>
+
+static SDL_Window* window = nullptr;
+static SDL_GLContext context = nullptr;
+static GLuint framebuffer = 0, colourBuffer = 0, depthStencilBuffer = 0;
+
+static PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
+static PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
+static PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
+static PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
+static PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
+static PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
+static PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
+static PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
+static PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
+static PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
+
+static bool paced = false;          // the loop sleeps to the refresh deadline itself
+static int64_t refreshNs = 16666667;
+static int64_t deadlineNs = 0;
+static int64_t lastSwapNs = 0;
+static int fastSwaps = 0;           // swaps in a row that returned well before a refresh
+
+static int escapeHeld = 0, escapePressed = 0;  // pressed: since the previous poll
+static int buttonsHeld = 0, buttonPressed = 0;
+static int quitRequested = 0;
+
+static int64_t nowNs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+static const int64_t clockOriginNs = nowNs();  // static initialisation: near program start
+
+[[noreturn]] static void fail(const char* what) {
+    fprintf(stderr, "paperlantern: %s: %s\n", what, SDL_GetError());
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    exit(1);
+}
+
+template <typename f> static void load(f& function, const char* name) {
+    function = reinterpret_cast<f>(SDL_GL_GetProcAddress(name));
+    if (!function) {
+        SDL_SetError("%s is missing", name);
+        fail("OpenGL has no framebuffer objects");
+    }
+}
+
+static void makeDrawable() {
+    load(genFramebuffers, "glGenFramebuffers");
+    load(bindFramebuffer, "glBindFramebuffer");
+    load(deleteFramebuffers, "glDeleteFramebuffers");
+    load(framebufferRenderbuffer, "glFramebufferRenderbuffer");
+    load(checkFramebufferStatus, "glCheckFramebufferStatus");
+    load(genRenderbuffers, "glGenRenderbuffers");
+    load(bindRenderbuffer, "glBindRenderbuffer");
+    load(deleteRenderbuffers, "glDeleteRenderbuffers");
+    load(renderbufferStorage, "glRenderbufferStorage");
+    load(blitFramebuffer, "glBlitFramebuffer");
+    genRenderbuffers(1, &colourBuffer);
+    bindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
+    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, displayWidth, displayHeight);
+    genRenderbuffers(1, &depthStencilBuffer);
+    bindRenderbuffer(GL_RENDERBUFFER, depthStencilBuffer);
+    renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, displayWidth, displayHeight);
+    genFramebuffers(1, &framebuffer);
+    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
+    if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        SDL_SetError("the 1024 x 768 framebuffer is incomplete");
+        fail("no OpenGL drawable");
+    }
+    // Draws, glReadPixels and glCopyTexImage2D all go to the show's drawable from here on.
+    glViewport(0, 0, displayWidth, displayHeight);
+}
+
+void openDisplay() {
+    if (window) return;
+    // Real displays only: SDL would otherwise fall back to its invisible offscreen driver.
+    const char* x11 = getenv("DISPLAY");
+    bool wayland = getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY");
+    if (!getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "wayland,x11,KMSDRM" : "x11,KMSDRM");
+    // SDL's own handlers turn SIGINT and SIGTERM into a quit event.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (x11 && *x11) SDL_SetError("cannot open the X display %s", x11);
+        else if (!wayland) SDL_SetError("DISPLAY is not set and there is no other display to use");
+        fail("no display");
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    const int mainDisplay = 0;
+    SDL_DisplayMode desktop = {};
+    if (SDL_GetDesktopDisplayMode(mainDisplay, &desktop) != 0) fail("no display");
+    window = SDL_CreateWindow("paper lantern", SDL_WINDOWPOS_UNDEFINED_DISPLAY(mainDisplay),
+                              SDL_WINDOWPOS_UNDEFINED_DISPLAY(mainDisplay), desktop.w, desktop.h,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window) fail("no window with an OpenGL 2.1 visual (RGBA 8, depth 24, stencil 8)");
+    context = SDL_GL_CreateContext(window);
+    if (!context) fail("no OpenGL 2.1 compatibility context");
+    if (SDL_GL_MakeCurrent(window, context) != 0) fail("no OpenGL context");
+    SDL_ShowCursor(SDL_DISABLE);
+    makeDrawable();
+
+    if (desktop.refresh_rate > 0) refreshNs = 1000000000 / desktop.refresh_rate;
+    paced = SDL_GL_SetSwapInterval(1) != 0 || SDL_GL_GetSwapInterval() != 1;
+    lastSwapNs = deadlineNs = nowNs();
+}
+
+void closeDisplay() {
+    if (!window) return;
+    deleteFramebuffers(1, &framebuffer);
+    deleteRenderbuffers(1, &colourBuffer);
+    deleteRenderbuffers(1, &depthStencilBuffer);
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the audio, if any, plays on until the process ends
+}
+
+// Sleeps to the next refresh deadline; a late frame starts the count anew rather than racing ahead.
+static void pace() {
+    deadlineNs += refreshNs;
+    int64_t now = nowNs();
+    if (deadlineNs < now - refreshNs) deadlineNs = now;
+    timespec until = {time_t(deadlineNs / 1000000000), long(deadlineNs % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+void swapBuffers() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    // The largest 4:3 rectangle that fits, centred; the rest is black.
+    int fitW = w, fitH = int(int64_t(w) * displayHeight / displayWidth);
+    if (fitH > h) {
+        fitH = h;
+        fitW = int(int64_t(h) * displayWidth / displayHeight);
+    }
+    int x = (w - fitW) / 2, y = (h - fitH) / 2;
+
+    // Only state the show does not rely on keeping is touched; the clear colour and scissor are restored.
+    GLfloat clearColour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    blitFramebuffer(0, 0, displayWidth, displayHeight, x, y, x + fitW, y + fitH, GL_COLOR_BUFFER_BIT,
+                    fitW == displayWidth && fitH == displayHeight ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(window);
+    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+
+    if (!paced) {
+        // A swap interval that was accepted but does not wait: 30 quick swaps in a row decide it.
+        int64_t now = nowNs();
+        fastSwaps = now - lastSwapNs < refreshNs / 2 ? fastSwaps + 1 : 0;
+        lastSwapNs = now;
+        if (fastSwaps >= 30) {
+            paced = true;
+            deadlineNs = now;
+        }
+    }
+    if (paced) pace();
+}
+
+int clockMs() { return int((nowNs() - clockOriginNs) / 1000000); }
+
+// Drains SDL's event queue into held states and presses since the previous poll.
+static void pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) escapeHeld = escapePressed = 1;
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE) escapeHeld = 0;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            buttonsHeld |= 1 << (e.button.button & 31);
+            buttonPressed = 1;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            buttonsHeld &= ~(1 << (e.button.button & 31));
+            break;
+        case SDL_QUIT:  // the window's close, SIGINT, SIGTERM
+            quitRequested = 1;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested = 1;
+            break;
+        }
+    }
+}
+
+int keyDown(int code) {
+    pollEvents();
+    if (code != escapeKey) return 0;  // the show asks for Escape only
+    int down = escapeHeld || escapePressed || quitRequested;
+    escapePressed = 0;
+    return down;
+}
+
+int mouseButtonDown() {
+    pollEvents();
+    int down = buttonsHeld != 0 || buttonPressed;
+    buttonPressed = 0;
+    return down;
+}
