@@ -48,5 +48,5 @@ public:
 // Writer side, at the end of a callback.
 void stampDevice(heardClock& clock, int64_t framesHanded, int64_t framesHeld, int64_t nowNs);
 // Reader side: the frame at the output at nowNs; never decreases, never passes what was handed,
-// -1 before the first stamp.
+// -1 while nothing is heard yet (before the first stamp, or the first buffer is still on its way).
 int64_t frameAtOutput(heardClock& clock, int64_t nowNs, int sampleRate);

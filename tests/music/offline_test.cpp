@@ -1,0 +1,158 @@
+// The offline backend and module loading, with the composer's fast test modules.
+#include "app/offscreen.h"
+#include "music/module.h"
+#include "music/music.h"
+#include "music/offline.h"
+#include "music/wav.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string modules = TEST_MODULES;
+const std::string fastModule = modules + "/fast.xm";
+
+std::string writeFile(const char* name, const std::vector<unsigned char>& bytes) {
+    std::string path = testing::TempDir() + name;
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    return path;
+}
+
+std::vector<unsigned char> garbage(size_t n) {
+    std::vector<unsigned char> bytes(n);
+    uint32_t x = 12345;
+    for (auto& b : bytes) b = (x = x * 1103515245 + 12345) >> 24;
+    return bytes;
+}
+
+TEST(module, loadErrorsNameTheFault) {
+    struct loadCase {
+        const char* name;
+        std::string path;
+        const char* why;  // nullptr: loads
+    };
+    const loadCase cases[] = {
+        {"missing", testing::TempDir() + "no-such-module.xm", "File not found"},
+        {"missing folder", testing::TempDir() + "no-such-folder/TUNDRAS.XM", "File not found"},
+        {"a folder", testing::TempDir(), "Error loading file"},
+        {"garbage", writeFile("garbage.xm", garbage(8192)), "Unknown file format"},
+        {"empty", writeFile("empty.xm", {}), "Unknown file format"},
+        {"a module", fastModule, nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* why = "unset";
+        openmpt_module* module = loadModule(c.path.c_str(), &why);
+        if (c.why) {
+            EXPECT_EQ(module, nullptr) << c.name;
+            EXPECT_STREQ(why, c.why) << c.name;
+        } else {
+            EXPECT_NE(module, nullptr) << c.name;
+            if (module) openmpt_module_destroy(module);
+        }
+    }
+}
+
+TEST(module, theTimelineRunsOnceThroughAndStops) {
+    const char* why = "";
+    std::vector<rowStart> rows = moduleTimeline(fastModule.c_str(), &why);
+    ASSERT_EQ(rows.size(), size_t(16 * 64 + 1));  // every row of 16 orders once, then the end
+    EXPECT_EQ(rows[0].seconds, 0.0);
+    for (size_t i = 0; i + 1 < rows.size(); i++) {
+        EXPECT_EQ(rows[i].order, int(i / 64));
+        EXPECT_EQ(rows[i].row, int(i % 64));
+        EXPECT_GT(rows[i + 1].seconds, rows[i].seconds);
+    }
+    EXPECT_EQ(rows.back().order, -1);
+    EXPECT_GT(rows.back().seconds, 5.0);  // the fast module plays for about 10 s, and does not loop
+    EXPECT_LT(rows.back().seconds, 20.0);
+    EXPECT_TRUE(moduleTimeline("/no/such/module.xm", &why).empty());
+    EXPECT_STREQ(why, "File not found");
+}
+
+struct audioCount {
+    int64_t frames = 0;
+    double energy = 0;
+};
+
+void countAudio(const float* stereo, int frames, void* user) {
+    auto* count = static_cast<audioCount*>(user);
+    count->frames += frames;
+    for (int i = 0; i < 2 * frames; i++) count->energy += double(stereo[i]) * stereo[i];
+}
+
+// One process, one offline player: the whole run, checked frame by frame at 60 frames a second.
+TEST(offline, followsTheVirtualClockRowByRowToTheEnd) {
+    const char* why = "";
+    std::vector<rowStart> rows = moduleTimeline(fastModule.c_str(), &why);
+    ASSERT_FALSE(rows.empty());
+    const double tolerance = 32.0 / 44100;  // the timeline's 16-frame step, either way
+
+    EXPECT_EQ(musicOrder(), -1);
+    EXPECT_EQ(musicRow(), -1);
+    audioCount audio;
+    setAudioSink(countAudio, &audio);
+    setOfflineModulePath(fastModule.c_str());
+    setClockMs(1000);  // playback starts at this virtual time
+    startMusic();
+    size_t at = 0;
+    int lastOrder = 0, lastRow = 0;
+    for (int n = 0; n <= 60 * 30; n++) {
+        setClockMs(1000 + n * 1000.0 / 60);
+        double t = n / 60.0;
+        while (at + 1 < rows.size() && rows[at + 1].seconds <= t) at++;
+        int order = musicOrder(), row = musicRow();
+        if (rows[at].order < 0) {  // past the end: the last position stays, and the end is reported
+            EXPECT_EQ(musicEnded(), t - rows[at].seconds >= tolerance ? 1 : musicEnded());
+            EXPECT_EQ(order, 15);
+            continue;
+        }
+        bool exact = order == rows[at].order && row == rows[at].row;
+        bool justBefore = at > 0 && t - rows[at].seconds < tolerance && order == rows[at - 1].order &&
+                          row == rows[at - 1].row;
+        bool justAfter = at + 1 < rows.size() && rows[at + 1].seconds - t < tolerance &&
+                         order == rows[at + 1].order && row == rows[at + 1].row;
+        ASSERT_TRUE(exact || justBefore || justAfter) << "at " << t << " s: " << order << "/" << row << ", expected "
+                                         << rows[at].order << "/" << rows[at].row;
+        EXPECT_TRUE(order > lastOrder || (order == lastOrder && row >= lastRow));
+        EXPECT_EQ(musicEnded(), 0) << "at " << t << " s";
+        lastOrder = order;
+        lastRow = row;
+        EXPECT_EQ(musicFramesRendered(), int64_t(n) * 735);  // 44100 / 60 frames a video frame
+    }
+    EXPECT_EQ(musicEnded(), 1);
+    EXPECT_EQ(audio.frames, int64_t(60 * 30) * 735);  // silence after the end keeps the lockstep
+    EXPECT_GT(audio.energy, 1.0);                      // and the module was heard
+}
+
+TEST(wav, writesAPlayableHeaderAndTheSamples) {
+    std::string path = testing::TempDir() + "out.wav";
+    wavFile wav;
+    ASSERT_TRUE(openWav(wav, path.c_str()));
+    const float samples[] = {0.0f, 1.0f, -1.0f, 0.5f, 2.0f, -3.0f};  // the last two clip
+    wavSink(samples, 3, &wav);
+    ASSERT_TRUE(closeWav(wav));
+    FILE* f = fopen(path.c_str(), "rb");
+    unsigned char b[64] = {};
+    size_t n = fread(b, 1, sizeof b, f);
+    fclose(f);
+    ASSERT_EQ(n, size_t(44 + 12));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 4), "RIFF");
+    EXPECT_EQ(b[4] | b[5] << 8, 36 + 12);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b + 8), 8), "WAVEfmt ");
+    EXPECT_EQ(b[22], 2);                                 // stereo
+    EXPECT_EQ(b[24] | b[25] << 8 | b[26] << 16, 44100);  // frames a second
+    EXPECT_EQ(b[34], 16);                                // bits a sample
+    EXPECT_EQ(b[40], 12);                                // data bytes
+    auto sample = [&](int i) { return int16_t(b[44 + 2 * i] | b[45 + 2 * i] << 8); };
+    const int16_t expected[] = {0, 32767, -32767, 16384, 32767, -32767};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(sample(i), expected[i]) << i;
+    EXPECT_FALSE(openWav(wav, "/no/such/folder/out.wav"));
+}
+
+}  // namespace
