@@ -1,0 +1,82 @@
+// Test support for the show script: a fresh show state and frames at a scripted position and time.
+#pragma once
+
+#include "app/app.h"
+#include "app/offscreen.h"
+#include "effects/effects.h"
+#include "music/music.h"
+#include "music/scripted.h"
+#include "show/show.h"
+#include "tests/support/offscreen_gl.h"
+#include "world/world.h"
+
+#include <GL/gl.h>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+// Opens the offscreen GL and runs start-up once per process; the music "plays" from then on.
+inline void startShowOnce() {
+    static bool started = false;
+    if (started) return;
+    useOffscreenGl();
+    prepareShow();
+    startMusic();
+    musicStartMs = float(clockMs());
+    started = true;
+}
+
+// Forgets what earlier frames left: first-time flags, effect records, title keys, world fields.
+inline void freshShow() {
+    startShowOnce();
+    for (int i = 0; i < onceFlagCount; i++) onceFlags[i] = 0;
+    showEffects.lastIndex = -1;
+    showEffects.previewStart = 0.0f;
+    showEffects.previewEnd = 5.0f;
+    titleFadeTrack.keyCount = 0;
+    titleScrollTrack.keyCount = 0;
+    for (int i = 0; i < 5; i++) {
+        world& w = sceneWorlds[i];
+        w.bodyStyle = 0;
+        w.markersVisible = 1;
+        w.outlinesVisible = 1;
+        w.markerSpin = 0;
+        w.startTime = -1;
+        w.revealTrack.keyCount = 1;  // the initial key: every body shown
+    }
+    spinRate = 0;
+    exitRequested = 0;
+    setMusicEnded(0);
+}
+
+// One frame at a music position, showTime seconds after the music started.
+inline void frameAt(int order, int row, float seconds) {
+    setMusicPosition(order, row);
+    setClockMs(double(musicStartMs) + double(seconds) * 1000.0);
+    directFrame();
+}
+
+// The finished frame, RGBA, bottom row first.
+struct picture {
+    std::vector<uint8_t> rgba;
+    int at(int x, int y, int channel) const { return rgba[(size_t(y) * displayWidth + x) * 4 + channel]; }
+};
+inline picture readFrame() {
+    picture p;
+    p.rgba.resize(size_t(displayWidth) * displayHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, displayWidth, displayHeight, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    return p;
+}
+// Pixels whose colour differs by more than `tolerance` in some channel.
+inline int differingPixels(const picture& a, const picture& b, int tolerance = 2) {
+    int n = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        for (int c = 0; c < 3; c++)
+            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
+                n++;
+                break;
+            }
+    return n;
+}
