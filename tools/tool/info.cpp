@@ -1,0 +1,59 @@
+// info: what the content sources baked into, per world and per glyph.
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "commands.h"
+#include "world/content.h"
+#include "world/world.h"
+
+namespace {
+
+void worldRow(const char* name, const builtinWorld& c, const float* positions) {
+    world w;
+    loadWorld(w, c.blob, c.scales, c.palette, positions);
+    int vertices = 0, faces = 0;
+    std::set<int> colours;
+    const signed char* p = c.blob + 1;
+    for (int i = 0; i < w.bodyCount; i++) {
+        vertices += w.bodies[i].vertexCount;
+        faces += w.bodies[i].faceCount;
+        colours.insert(*p);  // the index as stored: -1 stays -1
+        p += 3 + 3 * w.bodies[i].vertexCount + 3 * w.bodies[i].faceCount;
+    }
+    std::string used;
+    for (int colour : colours) used += (used.empty() ? "" : ",") + std::to_string(colour);
+    if (used.empty()) used = "-";
+    std::printf("%-8s %6d %8d %5d %-12s %5d %7d\n", name, w.bodyCount, vertices, faces, used.c_str(), c.blobBytes,
+                w.cameraCount);
+}
+
+int run(int argc, char** argv) {
+    if (argc > 0) return badArgument(infoCommand, "takes no arguments, found", argv[0]);
+    std::printf("%-8s %6s %8s %5s %-12s %5s %7s\n", "world", "bodies", "vertices", "faces", "colours", "bytes",
+                "cameras");
+    worldRow("overlay", overlayContent, overlayContent.positions);
+    worldRow("glyph", glyphContent, sceneContent[4].positions);  // the glyphs read scene 4's positions
+    for (int i = 0; i < 5; i++) worldRow(sceneContent[i].name, sceneContent[i], sceneContent[i].positions);
+
+    world glyphs;
+    loadWorld(glyphs, glyphContent.blob, glyphContent.scales, glyphContent.palette, sceneContent[4].positions);
+    std::printf("\n%-6s %8s %8s\n", "letter", "width", "advance");
+    for (int g = 0; g < glyphs.bodyCount; g++) {
+        float width = glyphs.bodies[g].width;
+        float advance = width / 1.8f * glyphs.scale + 0.1f;  // as drawText steps, at text scale 1
+        std::printf("%-6c %8.6g %8.5f\n", 'a' + g, width, advance);
+    }
+    return 0;
+}
+
+}  // namespace
+
+const command infoCommand = {
+    "info", "the built-in worlds' sizes and the glyph widths",
+    "usage: paperlantern-tool info\n"
+    "\n"
+    "Prints one row per built-in world (overlay, glyph, scene0 ... scene4): bodies, vertices, faces,\n"
+    "the colour indices its blob uses, blob bytes and cameras; then one row per glyph: its width in\n"
+    "blob units and the advance drawText makes after it at text scale 1.\n",
+    run};
