@@ -24,8 +24,9 @@ static int bufferFrames = deviceBufferFrames;
 static int64_t framesRendered = 0;  // callback only
 static int endedAt = 0;             // callback only: the module has stopped
 static int lastOrder = 0, lastRow = 0;
-static heardRing ring;
-static heardClock deviceClock;
+// Never destroyed: the audio thread plays on while the process exits.
+static heardRing& ring = *new heardRing;
+static heardClock& deviceClock = *new heardClock;
 static const char* modulePath = nullptr;
 static int startOrder = 0;
 
