@@ -63,6 +63,10 @@ inline void freshView(bool perspective = true) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
+// The parallel view's window coordinates back in GL units: 320 pixels a unit, 0 mid-window.
+inline double glX(double windowX) { return windowX / 320.0 - 1.6; }
+inline double glY(double windowY) { return windowY / 320.0 - 1.2; }
+
 // Window position of a point given in the current modelview's coordinates.
 struct spot {
     double x, y, z;

@@ -248,22 +248,140 @@ TEST_F(render, markerSpinTurnsTheDiscsAboutY) {
     EXPECT_TRUE(looksLike(pixelAt(probesOf(w, 0).beyondCorner), background));
 }
 
-TEST_F(render, theDiscsBreatheWithShowTimeOutOfStepPerBody) {
-    // |sin(i + t)| + 0.7: at t = 0 body 0's disc is smallest, body 1's is sin(1) + 0.7 = 1.54.
+// The disc's radius, 0.04 × (|sin(i + t)| + 0.7), measured as the black run along +x from the
+// lower right corner of body i, two pixels below it (clear of the square and of its edges).
+struct discCase {
+    const char* name;
+    float showTime;
+    int body;
+    double expectScale;
+};
+
+const discCase discCases[] = {
+    {"smallestForBodyZeroAtTimeZero", 0.0f, 0, 0.7},
+    {"bodyOneIsOneRadianAhead", 0.0f, 1, 1.5414710},
+    {"aNegativeSineCountsByItsSize", -1.0f, 0, 1.5414710},
+    {"bodyOneAtMinusOne", -1.0f, 1, 0.7},
+    {"largestAtAQuarterTurn", quarterTurn, 0, 1.7},
+};
+
+class renderDisc : public ::testing::TestWithParam<discCase> {};
+
+TEST_P(renderDisc, breathesWithShowTimeOutOfStepPerBody) {
+    const discCase& c = GetParam();
+    viewFromFront();
     world w;
     giveBodies(w, 2);
     makeSquare(w.bodies[0], half, orange, -spacing, 0.0f);
     makeSquare(w.bodies[1], half, orange, spacing, 0.0f);
     w.outlinesVisible = 0;
-    renderWorld(w, 0.0f);
-    // 14 pixels out along the diagonal: beyond 0.7 × 0.04 (9 px), within 1.54 × 0.04 (19.7 px)
-    for (int i = 0; i < 2; i++) {
-        spot corner = project((w.bodies[i].position.x + half) * w.scale, -half * w.scale,
-                              halfDepthOf(w, i) / 2);
-        bool black = isBlack(pixelAt(int(corner.x + 10), int(corner.y - 10)));
-        EXPECT_EQ(black, i == 1) << "body " << i;
-    }
+    renderWorld(w, c.showTime);
+    const body& b = w.bodies[c.body];
+    spot corner = project((b.position.x + half) * w.scale, -half * w.scale, halfDepthOf(w, c.body) / 2);
+    int x = int(std::lround(corner.x)), y = int(std::lround(corner.y)) - 2;
+    int run = 0;
+    while (run < 100 && isBlack(pixelAt(x + run, y))) run++;
+    double radius = 0.04 * c.expectScale * 320.0;
+    EXPECT_NEAR(run, std::sqrt(radius * radius - 4.0), 1.5);
 }
+
+INSTANTIATE_TEST_SUITE_P(render, renderDisc, ::testing::ValuesIn(discCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(render, evenVerticesGetTheirDiscsBehindOddOnesInFront) {
+    // Seen from the side (+z to the right on screen), with the discs spun face-on and the prism
+    // flattened to nothing by style 4 at t = 0: the triangle's corners 0 and 2 sit h / 2 behind
+    // the body's plane, corner 1 h / 2 in front of it.
+    world w;
+    giveBodies(w, 1);
+    body& b = w.bodies[0];
+    makeSquare(b, half, orange, 0.0f, 0.0f);
+    b.vertices[2].x = 0.0f;  // corners (-25, -25), (25, -25), (0, 25)
+    b.vertexCount = 3;
+    b.faceCount = 1;
+    w.outlinesVisible = 0;
+    w.markerSpin = 90.0f;
+    w.bodyStyle = 4;
+    glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
+    renderWorld(w, 0.0f);
+    glLoadIdentity();
+    double step = 0.035 * 320.0;  // h / 2 on screen
+    spot top = project(0, half * w.scale, 0);
+    EXPECT_TRUE(isBlack(pixelAt(int(top.x - step), int(top.y))));
+    EXPECT_TRUE(looksLike(pixelAt(int(top.x + step), int(top.y)), background));
+    spot bottom = project(0, -half * w.scale, 0);
+    EXPECT_TRUE(isBlack(pixelAt(int(bottom.x - step), int(bottom.y))));
+    EXPECT_TRUE(isBlack(pixelAt(int(bottom.x + step), int(bottom.y))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Body styles: where the front corner a of body k's prism ends up, read back through feedback.
+// Bodies before k have no faces, so the capture begins with body k's back and front triangles.
+
+struct styleCase {
+    const char* name;
+    int style;
+    float showTime;
+    int body;
+    std::array<double, 3> (*expect)(double x, double y, double z, double k);  // local corner to GL
+};
+
+const double sixth = 0.52359879;  // t = π/6: |sin t| = 0.5
+
+const styleCase styleCases[] = {
+    {"noneForStyleZero", 0, 2.0f, 1, [](double x, double y, double z, double) {
+         return std::array<double, 3>{x, y, z};
+     }},
+    {"styleOneHalvesXAfterAHalfTurnAboutOneOneOne", 1, float(sixth), 0,
+     [](double x, double y, double z, double) {  // sin(π/6) × 360 = 180°: v → 2(n·v)n - v
+         double d = 2.0 * (x + y + z) / 3.0;
+         return std::array<double, 3>{0.5 * (d - x), d - y, d - z};
+     }},
+    {"styleThreeSlidesBodyKOutAsItSquashes", 3, float(sixth), 2,
+     [](double x, double y, double z, double k) {
+         return std::array<double, 3>{(1 - 0.5) * k * 0.3 + 0.5 * x, y, z};
+     }},
+    {"styleFourStretchesDepthThreeTimesTheSine", 4, 0.0f, 1,
+     [](double x, double y, double z, double k) {
+         return std::array<double, 3>{x, y, std::fabs(3 * std::sin(k)) * z};
+     }},
+    {"styleFivePulsesDeeperForLaterBodies", 5, 0.0f, 3,
+     [](double x, double y, double z, double k) {
+         double s = std::fabs(std::sin(k)) + 0.2;
+         return std::array<double, 3>{s * x, s * y, (0.01 * k + s) * z};
+     }},
+};
+
+class renderStyle : public ::testing::TestWithParam<styleCase> {};
+
+TEST_P(renderStyle, transformsThePrism) {
+    const styleCase& c = GetParam();
+    viewFromFront();
+    world w;
+    giveBodies(w, c.body + 1);
+    for (int i = 0; i < c.body; i++) {
+        w.bodies[i].vertexCount = 0;
+        w.bodies[i].faceCount = 0;
+        w.bodies[i].position.x = w.bodies[i].position.y = w.bodies[i].position.z = 0;
+    }
+    body& b = w.bodies[c.body];
+    makeSquare(b, half, orange, 20.0f, 10.0f);
+    b.vertices[0].x = -40.0f, b.vertices[0].y = -30.0f;  // a corner off every axis
+    w.markersVisible = 0;
+    w.bodyStyle = c.style;
+    captured got = capture([&] { renderWorld(w, c.showTime); });
+    ASSERT_GE(got.polygons.size(), 2u);
+
+    double s = w.scale, h = halfDepthOf(w, c.body);
+    std::array<double, 3> local = c.expect(-40 * s, -30 * s, h, c.body);
+    spot front = got.polygons[1][0];  // the front triangle's corner a
+    EXPECT_NEAR(glX(front.x), 20 * s + local[0], 1e-4);
+    EXPECT_NEAR(glY(front.y), 10 * s + local[1], 1e-4);
+    EXPECT_NEAR((0.5 - front.z) * 20.0, local[2], 1e-4);  // window depth back to GL z
+}
+
+INSTANTIATE_TEST_SUITE_P(render, renderStyle, ::testing::ValuesIn(styleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Display lists: built once, replayed after, frozen at their first draw.
