@@ -120,10 +120,20 @@ void openDisplay() {
     const int mainDisplay = 0;
     SDL_DisplayMode desktop = {};
     if (SDL_GetDesktopDisplayMode(mainDisplay, &desktop) != 0) fail("no display");
-    window = SDL_CreateWindow("paper lantern", SDL_WINDOWPOS_UNDEFINED_DISPLAY(mainDisplay),
-                              SDL_WINDOWPOS_UNDEFINED_DISPLAY(mainDisplay), desktop.w, desktop.h,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (!window) fail("no window with an OpenGL 2.1 visual (RGBA 8, depth 24, stencil 8)");
+    auto create = [&] {
+        return SDL_CreateWindow("paper lantern", SDL_WINDOWPOS_UNDEFINED_DISPLAY(mainDisplay),
+                                SDL_WINDOWPOS_UNDEFINED_DISPLAY(mainDisplay), desktop.w, desktop.h,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    };
+    window = create();
+    if (!window) {
+        // The show draws into its own framebuffer with depth and stencil: a plain visual will do.
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        window = create();
+    }
+    if (!window) fail("no window with an OpenGL visual");
     context = SDL_GL_CreateContext(window);
     if (!context) fail("no OpenGL 2.1 compatibility context");
     if (SDL_GL_MakeCurrent(window, context) != 0) fail("no OpenGL context");
