@@ -133,7 +133,7 @@ void openDisplay() {
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         window = create();
     }
-    if (!window) fail("no window with an OpenGL visual");
+    if (!window) fail("no OpenGL window");
     context = SDL_GL_CreateContext(window);
     if (!context) fail("no OpenGL 2.1 compatibility context");
     if (SDL_GL_MakeCurrent(window, context) != 0) fail("no OpenGL context");

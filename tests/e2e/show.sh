@@ -5,7 +5,8 @@
 #
 #   show.sh CASE PAPERLANTERN X11PROBE MODULES-FOLDER SHOW-MODULE
 #
-# Cases: ends, two-orders, escape, mouse, close, terminate, interrupt, missing, garbage, two-orders, no-display, no-audio.
+# Cases: ends, two-orders, escape, mouse, close, terminate, interrupt, missing, garbage, no-audio, no-gl,
+# no-display.
 set -u
 case_name=$1 binary=$2 probe=$3 modules=$4 show_module=$5
 
@@ -26,8 +27,8 @@ fail() {
 }
 
 # Xvfb picks a free display number itself and writes it to fd 3: parallel runs never collide.
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>"$work/xvfb.err" &
+start_xvfb() {  # start_xvfb [XVFB-OPTIONS]
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>"$work/xvfb.err" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -154,6 +155,16 @@ case "$case_name" in
     await_exit 15
     expect_status 1
     expect_output 'jojojo!Error initializing output device.\n'
+    ;;
+  no-gl)
+    start_xvfb -extension GLX
+    bundle "$show_module"
+    launch
+    await_exit 15
+    expect_status 1
+    expect_output ''
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^paperlantern: no OpenGL window: ' "$work/err" ||
+      fail "standard error is not one line naming the missing OpenGL"
     ;;
   no-display)
     unset DISPLAY WAYLAND_DISPLAY
