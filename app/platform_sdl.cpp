@@ -10,8 +10,8 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <time.h>
 
@@ -52,6 +52,7 @@ static const int64_t clockOriginNs = nowNs();  // static initialisation: near pr
     fprintf(stderr, "paperlantern: %s: %s\n", what, SDL_GetError());
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
+    SDL_ShowCursor(SDL_ENABLE);
     SDL_Quit();
     exit(1);
 }

@@ -7,28 +7,28 @@ static uint64_t pack(int64_t frame, int order, int row, int ended) {
            uint64_t(row & 0xff);
 }
 
-static heardPosition unpack(uint64_t record) {
+static heardposition unpack(uint64_t record) {
     return {int64_t(record >> 18), int((record >> 8) & 0x1ff), int(record & 0xff), int((record >> 17) & 1)};
 }
 
-void publishPosition(heardRing& ring, int64_t frame, int order, int row, int ended) {
+void publishPosition(heardring& ring, int64_t frame, int order, int row, int ended) {
     int64_t n = ring.published.load(std::memory_order_relaxed);
     ring.records[n % heardRingSize].store(pack(frame, order, row, ended), std::memory_order_relaxed);
     ring.published.store(n + 1, std::memory_order_release);
 }
 
-heardPosition positionAtFrame(const heardRing& ring, int64_t frame) {
+heardposition positionAtFrame(const heardring& ring, int64_t frame) {
     int64_t n = ring.published.load(std::memory_order_acquire);
     int64_t oldest = n > heardRingSize ? n - heardRingSize : 0;
     // Newest first. A slot the writer refills meanwhile holds a later frame and is passed over.
     for (int64_t i = n - 1; i >= oldest; i--) {
-        heardPosition p = unpack(ring.records[i % heardRingSize].load(std::memory_order_relaxed));
+        heardposition p = unpack(ring.records[i % heardRingSize].load(std::memory_order_relaxed));
         if (p.frame <= frame) return p;
     }
     return {frame, -1, -1, 0};
 }
 
-void stampDevice(heardClock& clock, int64_t framesHanded, int64_t framesHeld, int64_t nowNs) {
+void stampDevice(heardclock& clock, int64_t framesHanded, int64_t framesHeld, int64_t nowNs) {
     uint32_t s = clock.sequence.load(std::memory_order_relaxed);
     clock.sequence.store(s + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
@@ -38,7 +38,7 @@ void stampDevice(heardClock& clock, int64_t framesHanded, int64_t framesHeld, in
     clock.sequence.store(s + 2, std::memory_order_release);
 }
 
-int64_t frameAtOutput(heardClock& clock, int64_t nowNs, int sampleRate) {
+int64_t frameAtOutput(heardclock& clock, int64_t nowNs, int sampleRate) {
     int64_t handed, held, stamp;
     for (;;) {
         uint32_t before = clock.sequence.load(std::memory_order_acquire);

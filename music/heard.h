@@ -12,7 +12,7 @@
 #include <cstdint>
 
 // A module position at an audio frame. order and row are -1 when nothing is heard yet.
-struct heardPosition {
+struct heardposition {
     int64_t frame;
     int order;
     int row;
@@ -22,22 +22,22 @@ struct heardPosition {
 // Single-writer ring of positions, newest last; each record is one 64-bit atomic so a reader never
 // sees half of one. 1024 records of 256-frame sub-blocks cover about 6 s of audio.
 const int heardRingSize = 1024;
-class heardRing {
+class heardring {
 public:
-    virtual ~heardRing() {}
+    virtual ~heardring() {}
     std::atomic<uint64_t> records[heardRingSize] = {};
     std::atomic<int64_t> published{0};  // records written so far
 };
 
 // Writer side (audio thread): frames must not decrease from one call to the next.
-void publishPosition(heardRing& ring, int64_t frame, int order, int row, int ended);
+void publishPosition(heardring& ring, int64_t frame, int order, int row, int ended);
 // Reader side: the newest record at or before frame; order and row -1 before the first record.
-heardPosition positionAtFrame(const heardRing& ring, int64_t frame);
+heardposition positionAtFrame(const heardring& ring, int64_t frame);
 
 // The device clock as last seen by the callback, behind a sequence counter (odd while writing).
-class heardClock {
+class heardclock {
 public:
-    virtual ~heardClock() {}
+    virtual ~heardclock() {}
     std::atomic<uint32_t> sequence{0};
     std::atomic<int64_t> framesHanded{0};  // frames given to the device so far
     std::atomic<int64_t> framesHeld{0};    // of those, still waiting in the device at the stamp
@@ -46,7 +46,7 @@ public:
 };
 
 // Writer side, at the end of a callback.
-void stampDevice(heardClock& clock, int64_t framesHanded, int64_t framesHeld, int64_t nowNs);
+void stampDevice(heardclock& clock, int64_t framesHanded, int64_t framesHeld, int64_t nowNs);
 // Reader side: the frame at the output at nowNs; never decreases, never passes what was handed,
 // -1 while nothing is heard yet (before the first stamp, or the first buffer is still on its way).
-int64_t frameAtOutput(heardClock& clock, int64_t nowNs, int sampleRate);
+int64_t frameAtOutput(heardclock& clock, int64_t nowNs, int sampleRate);

@@ -25,8 +25,8 @@ static int64_t framesRendered = 0;  // callback only
 static int endedAt = 0;             // callback only: the module has stopped
 static int lastOrder = 0, lastRow = 0;
 // Never destroyed: the audio thread plays on while the process exits.
-static heardRing& ring = *new heardRing;
-static heardClock& deviceClock = *new heardClock;
+static heardring& ring = *new heardring;
+static heardclock& deviceClock = *new heardclock;
 static const char* modulePath = nullptr;
 static int startOrder = 0;
 
@@ -64,7 +64,7 @@ static void mix(void*, Uint8* stream, int bytes) {
     stampDevice(deviceClock, framesRendered, 2 * int64_t(bufferFrames), monotonicNs());
 }
 
-static heardPosition heardNow() {
+static heardposition heardNow() {
     if (!musicModule) return {0, -1, -1, 0};
     int64_t frame = frameAtOutput(deviceClock, monotonicNs(), musicSampleRate);
     return positionAtFrame(ring, frame);

@@ -75,8 +75,8 @@ int musicEnded() {
     return endFrame >= 0 && rendered >= endFrame;
 }
 
-std::vector<rowStart> moduleTimeline(const char* path, const char** why) {
-    std::vector<rowStart> rows;
+std::vector<rowstart> moduleTimeline(const char* path, const char** why) {
+    std::vector<rowstart> rows;
     openmpt_module* module = loadModule(path, why);
     if (!module) return rows;
     const int step = 16;

@@ -21,11 +21,11 @@ void renderMusicToNow();
 int64_t musicFramesRendered();
 
 // One row start of the module's first pass.
-struct rowStart {
+struct rowstart {
     double seconds;  // from the start of playback, to within 16 audio frames (0.4 ms)
     int order;
     int row;
 };
 // The row timeline of the module at path, up to its end; the last entry is the end itself, with
 // order and row -1. Empty, with why set to the load error, when the module cannot be loaded.
-std::vector<rowStart> moduleTimeline(const char* path, const char** why);
+std::vector<rowstart> moduleTimeline(const char* path, const char** why);

@@ -33,7 +33,7 @@ static void header(unsigned char* h, int64_t frames) {
     put32(h + 40, dataBytes);
 }
 
-bool openWav(wavFile& wav, const char* path) {
+bool openWav(wavfile& wav, const char* path) {
     wav.file = fopen(path, "wb");
     wav.frames = 0;
     if (!wav.file) return false;
@@ -42,7 +42,7 @@ bool openWav(wavFile& wav, const char* path) {
     return fwrite(h, 1, sizeof h, wav.file) == sizeof h;
 }
 
-void writeWav(wavFile& wav, const float* stereo, int frames) {
+void writeWav(wavfile& wav, const float* stereo, int frames) {
     if (!wav.file) return;
     unsigned char buffer[4096];
     int used = 0;
@@ -59,7 +59,7 @@ void writeWav(wavFile& wav, const float* stereo, int frames) {
     wav.frames += frames;
 }
 
-bool closeWav(wavFile& wav) {
+bool closeWav(wavfile& wav) {
     if (!wav.file) return false;
     unsigned char h[wavHeaderBytes];
     header(h, wav.frames);
@@ -70,4 +70,4 @@ bool closeWav(wavFile& wav) {
     return ok;
 }
 
-void wavSink(const float* stereo, int frames, void* user) { writeWav(*static_cast<wavFile*>(user), stereo, frames); }
+void wavSink(const float* stereo, int frames, void* user) { writeWav(*static_cast<wavfile*>(user), stereo, frames); }

@@ -16,8 +16,8 @@ const int64_t endFrame = 64 * rowFrames * 3 + 777;  // three orders and a bit of
 int64_t ns(double seconds) { return int64_t(seconds * 1e9); }
 
 struct scriptedDevice {
-    heardRing ring;
-    heardClock clock;
+    heardring ring;
+    heardclock clock;
     int64_t handed = 0;
     bool ended = false;
 
@@ -57,7 +57,7 @@ TEST(heard, followsTheDeviceRowByRowAndReportsTheEnd) {
             ASSERT_GE(frame, previous);
             ASSERT_NEAR(double(frame), double(truth), 1.0);
             previous = frame;
-            heardPosition p = positionAtFrame(device.ring, frame);
+            heardposition p = positionAtFrame(device.ring, frame);
             if (frame < 0) {
                 EXPECT_EQ(p.order, -1);
                 continue;
@@ -100,10 +100,10 @@ TEST(heard, aLateCallbackNeverTakesThePositionBack) {
 }
 
 TEST(heard, theRingKeepsItsNewestRecordsAcrossTheWrap) {
-    heardRing ring;
+    heardring ring;
     for (int i = 0; i < 3 * heardRingSize + 5; i++) publishPosition(ring, int64_t(i) * 100, i / 64 % 512, i % 64, 0);
     int newest = 3 * heardRingSize + 4;
-    heardPosition p = positionAtFrame(ring, int64_t(newest) * 100 + 50);
+    heardposition p = positionAtFrame(ring, int64_t(newest) * 100 + 50);
     EXPECT_EQ(p.frame, int64_t(newest) * 100);
     EXPECT_EQ(p.row, newest % 64);
     int older = newest - heardRingSize + 1;  // the oldest record still in the ring
@@ -114,10 +114,10 @@ TEST(heard, theRingKeepsItsNewestRecordsAcrossTheWrap) {
 }
 
 TEST(heard, recordsKeepLargeFramesAndTheHighestPositions) {
-    heardRing ring;
+    heardring ring;
     const int64_t hours = int64_t(44100) * 3600 * 100;  // a hundred hours of audio
     publishPosition(ring, hours, 255, 255, 1);
-    heardPosition p = positionAtFrame(ring, hours);
+    heardposition p = positionAtFrame(ring, hours);
     EXPECT_EQ(p.frame, hours);
     EXPECT_EQ(p.order, 255);
     EXPECT_EQ(p.row, 255);

@@ -60,7 +60,7 @@ TEST(module, loadErrorsNameTheFault) {
 
 TEST(module, theTimelineRunsOnceThroughAndStops) {
     const char* why = "";
-    std::vector<rowStart> rows = moduleTimeline(fastModule.c_str(), &why);
+    std::vector<rowstart> rows = moduleTimeline(fastModule.c_str(), &why);
     ASSERT_EQ(rows.size(), size_t(16 * 64 + 1));  // every row of 16 orders once, then the end
     EXPECT_EQ(rows[0].seconds, 0.0);
     for (size_t i = 0; i + 1 < rows.size(); i++) {
@@ -89,7 +89,7 @@ void countAudio(const float* stereo, int frames, void* user) {
 // One process, one offline player: the whole run, checked frame by frame at 60 frames a second.
 TEST(offline, followsTheVirtualClockRowByRowToTheEnd) {
     const char* why = "";
-    std::vector<rowStart> rows = moduleTimeline(fastModule.c_str(), &why);
+    std::vector<rowstart> rows = moduleTimeline(fastModule.c_str(), &why);
     ASSERT_FALSE(rows.empty());
     const double tolerance = 32.0 / 44100;  // the timeline's 16-frame step, either way
 
@@ -132,7 +132,7 @@ TEST(offline, followsTheVirtualClockRowByRowToTheEnd) {
 
 TEST(wav, writesAPlayableHeaderAndTheSamples) {
     std::string path = testing::TempDir() + "out.wav";
-    wavFile wav;
+    wavfile wav;
     ASSERT_TRUE(openWav(wav, path.c_str()));
     const float samples[] = {0.0f, 1.0f, -1.0f, 0.5f, 2.0f, -3.0f};  // the last two clip
     wavSink(samples, 3, &wav);
