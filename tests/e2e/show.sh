@@ -63,13 +63,10 @@ await_exit() {
   show_pid=""
 }
 
-# Waits until the show's window is mapped and its first frames are on the screen.
+# Waits until the show's window is mapped.
 await_window() {
-  for _ in $(seq 200); do
-    if "$probe" window "paper lantern" >/dev/null 2>&1; then
-      sleep 0.5
-      return 0
-    fi
+  for _ in $(seq 300); do
+    "$probe" window "paper lantern" >/dev/null 2>&1 && return 0
     kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its window appeared"
     sleep 0.1
   done
@@ -85,11 +82,17 @@ expect_status() {
   [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
 }
 
-# The background grey 0.7 of a running frame: most of the screen, since nothing covers it all.
+# The background grey 0.7 of a running frame covers most of the screen, since nothing covers it all.
+# The first frames may be slow to come on a loaded machine: look again for up to 30 s.
 expect_grey() {
-  local share
-  share=$("$probe" share 179 179 179 1) || fail "cannot read the screen"
-  awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' || fail "only $share of the screen is the 0.7 grey"
+  local share=0
+  for _ in $(seq 300); do
+    share=$("$probe" share 179 179 179 1) || fail "cannot read the screen"
+    awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' && return 0
+    kill -0 "$show_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "only $share of the screen is the 0.7 grey"
 }
 
 signal_show() { kill -"$1" "$show_pid"; }
