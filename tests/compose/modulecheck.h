@@ -29,3 +29,12 @@ void renderAll(openmpt_module* mod, std::vector<float>& left, std::vector<float>
 
 // The largest absolute sample value of both channels.
 float peakOf(const std::vector<float>& left, const std::vector<float>& right);
+
+// Integrated loudness in LUFS (ITU-R BS.1770: K-weighting, 400 ms blocks, absolute and relative gates)
+// of frames [first, last) of a 44100 Hz stereo render.
+double integratedLoudness(const std::vector<float>& left, const std::vector<float>& right, size_t first, size_t last);
+
+// Magnitude of the Hann-windowed spectrum of `frames` at `hz` (44100 Hz frames).
+double magnitudeAt(const std::vector<float>& frames, double hz);
+// The frequency of the strongest line between `low` and `high` Hz, to a hundredth of a hertz.
+double strongestLine(const std::vector<float>& frames, double low, double high);

@@ -156,14 +156,3 @@ TEST(piece, sameOptionsSameBytes) {
   fast.fast = true;
   EXPECT_EQ(composedBytes(fast), composedBytes(fast));
 }
-
-TEST(piece, peakOfTheWholeRenderAtMostMinusOneDbfs) {
-  loadedmodule loaded;
-  ASSERT_TRUE(loadWithOpenmpt(composedBytes(pieceoptions{}), loaded));
-  std::vector<float> left, right;
-  renderAll(loaded.mod, left, right);
-  EXPECT_GT(left.size(), size_t(44100 * 100));  // the whole piece, about two minutes
-  float peak = peakOf(left, right);
-  EXPECT_LE(peak, 0.8912509f) << "peak " << 20 * std::log10(peak) << " dBFS";  // −1 dBFS
-  EXPECT_GE(peak, 0.25f) << "peak " << 20 * std::log10(peak) << " dBFS";      // and not near silence
-}

@@ -1,29 +1,9 @@
 #include "piece.h"
 
+#include "score.h"
 #include "synth.h"
 
 namespace {
-
-enum pieceinstrument { kick = 1, snare = 2 };
-
-const uint8_t c4 = 49;  // note C-4: drums play at their synthesised rate
-
-void hit(xmpattern& p, int row, int channel, int instrument, int volume) {
-  xmnote& c = cellAt(p, row, channel);
-  c.note = c4;
-  c.instrument = uint8_t(instrument);
-  c.volume = uint8_t(0x10 + volume);  // volume column 0x10–0x50: set volume 0–64
-}
-
-// Placeholder: a kick on every beat, a snare on the backbeat with accents on rows 15, 47 and 57;
-// order 9 moves its first snare to row 3.
-xmpattern drumPattern(int order) {
-  xmpattern p = makePattern(pieceRows, pieceChannels);
-  for (int row = 0; row < pieceRows; row += 4) hit(p, row, kickChannel, kick, 64);
-  for (int row = 4; row < pieceRows; row += 8) hit(p, order == 9 && row == 4 ? 3 : row, snareChannel, snare, 56);
-  for (int row : {15, 47, 57}) hit(p, row, snareChannel, snare, 40);
-  return p;
-}
 
 xmpattern firstRows(const xmpattern& p, int rows) {
   xmpattern out = makePattern(rows, p.channels);
@@ -32,28 +12,46 @@ xmpattern firstRows(const xmpattern& p, int rows) {
   return out;
 }
 
+bool refuse(std::string& error, const std::string& message) {
+  error = message;
+  return false;
+}
+
 }  // namespace
 
+std::vector<xminstrument> pieceInstruments() {
+  return {synthKick(), synthSnare(),  synthClap(), synthClosedHat(), synthOpenHat(), synthCrash(),
+          synthTom(),  synthBass(),   synthPad(),  synthLead(),      synthPluck()};
+}
+
 bool composePiece(const pieceoptions& options, xmmodule& module, std::string& error) {
-  if (options.orders < 1 || options.orders > pieceOrders) {
-    error = "orders must be 1 to " + std::to_string(pieceOrders);
-    return false;
+  if (options.orders < 1 || options.orders > pieceOrders)
+    return refuse(error, "orders must be 1 to " + std::to_string(pieceOrders));
+  if (options.rows < 1 || options.rows > pieceRows) return refuse(error, "rows must be 1 to " + std::to_string(pieceRows));
+
+  std::vector<xmpattern> patterns;
+  padstate pads;
+  for (const section& s : pieceSections()) {
+    xmpattern p = makePattern(pieceRows, pieceChannels);
+    writeDrums(p, s);
+    writeBass(p, s);
+    writePads(p, s, pads);
+    writeArp(p, s);
+    if (!writeLead(p, s, error)) return false;
+    patterns.push_back(p);
   }
-  if (options.rows < 1 || options.rows > pieceRows) {
-    error = "rows must be 1 to " + std::to_string(pieceRows);
-    return false;
-  }
+  writeEcho(patterns, leadChannel, echoChannel, 3, 40, 200);
+  writeEcho(patterns, arpChannel, arpEchoChannel, 3, 45, 208);
+
   module = xmmodule{};
   module.name = "tundras";
   module.channels = pieceChannels;
   module.speed = options.fast ? fastSpeed : pieceSpeed;
   module.bpm = options.fast ? fastBpm : pieceBpm;
-  module.instruments = {kickInstrument(), snareInstrument()};
-  for (int order = 0; order < pieceOrders; ++order) {
-    module.patterns.push_back(drumPattern(order));
+  module.instruments = pieceInstruments();
+  for (int order = 0; order < options.orders; ++order) {
+    module.orders.push_back(uint8_t(order));
+    module.patterns.push_back(firstRows(patterns[order], options.rows));
   }
-  for (int order = 0; order < options.orders; ++order) module.orders.push_back(uint8_t(order));
-  module.patterns.resize(options.orders);
-  for (xmpattern& p : module.patterns) p = firstRows(p, options.rows);
   return true;
 }

@@ -7,6 +7,7 @@
 #include "xm.h"
 
 #include <string>
+#include <vector>
 
 // What to write: the whole piece, or a shortened or fast copy of it for tests.
 class pieceoptions {
@@ -28,8 +29,38 @@ const int fastBpm = 255;
 enum piecechannel {
   kickChannel = 0,
   snareChannel = 1,  // snare and claps: a hit on every cue of the beat grid
-  pieceChannels = 2,
+  hatChannel = 2,    // closed and open hats (a closed hat chokes an open one)
+  crashChannel = 3,
+  fillChannel = 4,   // breaks, fills, layered claps and toms
+  bassChannel = 5,
+  padChannel = 6,    // six channels: two sets of three pad voices
+  leadChannel = 12,
+  echoChannel = 13,  // the lead, three rows later
+  arpChannel = 14,
+  arpEchoChannel = 15,
+  pieceChannels = 16,
 };
+
+// Instrument numbers of the piece.
+enum piecesound {
+  kickSound = 1,
+  snareSound,
+  clapSound,
+  closedHatSound,
+  openHatSound,
+  crashSound,
+  tomSound,
+  bassSound,
+  padSound,
+  leadSound,
+  pluckSound,
+  soundCount = pluckSound,
+};
+// The tonal instruments: each sounds A-4 at 440 Hz.
+const piecesound tonalSounds[] = {bassSound, padSound, leadSound, pluckSound};
+
+// The instruments, numbered as above (the first is instrument 1).
+std::vector<xminstrument> pieceInstruments();
 
 // The piece as `options` asks; false with a message in `error` for options out of range.
 bool composePiece(const pieceoptions& options, xmmodule& module, std::string& error);

@@ -1,6 +1,9 @@
 // synth: the instruments of the piece, synthesised in code as 16-bit XM samples.
 //
-// Every builder is deterministic: noise comes from a fixed-seed generator of our own.
+// Drums are one-shot samples played at note C-4. Tonal instruments are sums of harmonics whose every
+// frequency is a whole number of cycles per loop, so the loop is seamless; a bright head that darkens
+// into the loop gives them an attack. Each is tuned by relative note and finetune so that A-4 sounds at
+// 440 Hz. Every builder is deterministic: noise comes from a fixed-seed generator of our own.
 #pragma once
 
 #include "xm.h"
@@ -19,14 +22,35 @@ public:
 // Next value, uniform in [−1, 1).
 double nextNoise(noisesource& n);
 
+// A second-order filter (direct form I), coefficients normalised by a0.
+class biquad {
+public:
+  virtual ~biquad() = default;
+  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+};
+biquad lowPass(double hz, double q);
+biquad highPass(double hz, double q);
+biquad bandPass(double hz, double q);  // 0 dB at the centre
+double filterStep(biquad& f, double x);
+
 // Sets relative note and finetune so that note C-4 plays the sample at `rate` frames per second
 // (to the nearest 1/128 semitone).
 void setPlaybackRate(xmsample& sample, double rate);
 // Sets relative note and finetune so that note A-4 sounds at 440 Hz, for a sample whose waveform
-// repeats `framesPerCycle` frames (a fraction allowed).
+// repeats every `framesPerCycle` frames (a fraction allowed).
 void tuneToA440(xmsample& sample, double framesPerCycle);
-// Floating-point frames in −1…1 scaled by `gain` into 16-bit data, clamped.
-std::vector<int16_t> toPcm(const std::vector<double>& frames, double gain);
+// Frames scaled so that the largest magnitude is `peak` (of full scale), into 16-bit data.
+std::vector<int16_t> normalisedPcm(const std::vector<double>& frames, double peak);
 
-xminstrument kickInstrument();
-xminstrument snareInstrument();
+xminstrument synthKick();
+xminstrument synthSnare();
+xminstrument synthClap();
+xminstrument synthClosedHat();
+xminstrument synthOpenHat();
+xminstrument synthCrash();
+xminstrument synthTom();  // pitched by the note it is played on; C-4 is a mid tom
+xminstrument synthBass();
+xminstrument synthPad();
+xminstrument synthLead();
+xminstrument synthPluck();

@@ -1,0 +1,83 @@
+// score: how the composer writes music into patterns — cells, phrases, chords — and the parts
+// (drums, bass, pads, arpeggio, lead) that the sections of the piece are made of.
+#pragma once
+
+#include "piece.h"
+#include "xm.h"
+
+#include <string>
+#include <vector>
+
+const uint8_t keyOffNote = 97;
+const uint8_t drumNote = 49;  // C-4: drums play at their synthesised rate
+
+// A note number from a name such as "A-4" or "C#5"; 0 when the name is not a note.
+uint8_t noteOf(const std::string& name);
+
+void play(xmpattern& p, int row, int channel, uint8_t note, int instrument, int volume);
+void keyOff(xmpattern& p, int row, int channel);
+void setEffect(xmpattern& p, int row, int channel, uint8_t effect, uint8_t param);
+
+// A chord of a bar: its bass root and the three notes of the pads, lowest first.
+class chord {
+public:
+  virtual ~chord() = default;
+  uint8_t root = 0;
+  uint8_t voices[3] = {};
+};
+// A chord from names: chordOf("A-1", "A-3 C-4 E-4"); an empty chord when a name is not a note.
+chord chordOf(const char* root, const char* voices);
+
+// A melody as text: notes with their length in rows ("E-5:6"), rests ("---:2"), and bar lines ("|")
+// that must fall on a multiple of 16 rows.
+class phrasenote {
+public:
+  virtual ~phrasenote() = default;
+  int row = 0;
+  int length = 0;
+  uint8_t note = 0;  // 0 for a rest
+};
+// The notes of `text`; false with a message when a token is not a note or a bar line is misplaced.
+bool parsePhrase(const std::string& text, std::vector<phrasenote>& notes, std::string& error);
+
+// How a section plays: one value per part, chosen from the styles each part knows.
+enum drumstyle { drumsNone, drumsHit, drumsIntroHats, drumsIntroKick, drumsIntroFull, drumsStraight, drumsSixteenths,
+                 drumsBroken, drumsDriving, drumsClimax, drumsOutro, drumsFinalHit };
+enum bassstyle { bassNone, bassHeld, bassOffbeat, bassOctaves, bassSyncopated, bassRolling, bassDrive, bassStab };
+enum arpstyle { arpNone, arpQuarters, arpEighths, arpWideEighths, arpSixteenths, arpUpDown, arpDotted, arpFalling,
+                arpPing, arpClimb };
+
+// One order of the piece.
+class section {
+public:
+  virtual ~section() = default;
+  int order = 0;
+  chord bars[4];
+  drumstyle drums = drumsNone;
+  bassstyle bass = bassNone;
+  arpstyle arp = arpNone;
+  int arpVolume = 0;
+  int padVolume = 0;
+  const char* lead = "";  // phrase of the lead, empty for none
+  int leadVolume = 0;
+};
+
+// The sections of orders 0–15, in order.
+const std::vector<section>& pieceSections();
+
+void writeDrums(xmpattern& p, const section& s);
+void writeBass(xmpattern& p, const section& s);
+// Pads alternate between two sets of three channels so that each chord rings out while the next
+// swells. The state carries from one order to the next.
+class padstate {
+public:
+  virtual ~padstate() = default;
+  chord sounding;  // empty when the pads are silent
+  int set = 1;     // the set of channels that holds `sounding`
+};
+void writePads(xmpattern& p, const section& s, padstate& state);
+void writeArp(xmpattern& p, const section& s);
+bool writeLead(xmpattern& p, const section& s, std::string& error);
+// Every note of `from` again on `to`, `delay` rows later (carried into the next pattern), at
+// `volumePercent` of its volume and at `panning`.
+void writeEcho(std::vector<xmpattern>& patterns, int from, int to, int delay, int volumePercent, uint8_t panning);
