@@ -6,6 +6,7 @@
 // fit, letterboxed 4:3 on black. Swaps wait for the retrace where the swap interval can be set; where
 // it cannot (or swaps turn out not to wait), the loop sleeps to the refresh deadline instead, so it
 // never spins. A window close request, SIGINT and SIGTERM count as Escape.
+#include "app/live.h"
 #include "app/platform.h"
 
 #include <SDL.h>
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
+#include <initializer_list>
 #include <time.h>
 
 static SDL_Window* window = nullptr;
@@ -30,6 +33,7 @@ static PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
 static PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
 static PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
 
+static int windowed = 0;
 static bool paced = false;          // the loop sleeps to the refresh deadline itself
 static int64_t refreshNs = 16666667;
 static int64_t deadlineNs = 0;
@@ -39,6 +43,9 @@ static int fastSwaps = 0;           // swaps in a row that returned well before 
 static int escapeHeld = 0, escapePressed = 0;  // pressed: since the previous poll
 static int buttonsHeld = 0, buttonPressed = 0;
 static int quitRequested = 0;
+static volatile sig_atomic_t signalled = 0;  // SIGINT or SIGTERM arrived
+
+static void onSignal(int) { signalled = 1; }
 
 static int64_t nowNs() {
     timespec t;
@@ -101,7 +108,17 @@ void openDisplay() {
     const char* x11 = getenv("DISPLAY");
     bool wayland = getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY");
     if (!getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "wayland,x11,KMSDRM" : "x11,KMSDRM");
-    // SDL's own handlers turn SIGINT and SIGTERM into a quit event.
+    // SIGINT and SIGTERM end the show as Escape does, from here to the process's end (SDL's own
+    // handlers would go back to the default at closeDisplay). A signal ignored by whoever started
+    // the show stays ignored.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction action = {}, previous = {};
+        action.sa_handler = onSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) sigaction(sig, &action, nullptr);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (x11 && *x11) SDL_SetError("cannot open the X display %s", x11);
         else if (!wayland) SDL_SetError("DISPLAY is not set and there is no other display to use");
@@ -122,9 +139,10 @@ void openDisplay() {
     SDL_DisplayMode desktop = {};
     if (SDL_GetDesktopDisplayMode(mainDisplay, &desktop) != 0) fail("no display");
     auto create = [&] {
-        return SDL_CreateWindow("paper lantern", SDL_WINDOWPOS_UNDEFINED_DISPLAY(mainDisplay),
-                                SDL_WINDOWPOS_UNDEFINED_DISPLAY(mainDisplay), desktop.w, desktop.h,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        int w = windowed ? displayWidth : desktop.w, h = windowed ? displayHeight : desktop.h;
+        Uint32 flags = SDL_WINDOW_OPENGL | (windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return SDL_CreateWindow("paper lantern", SDL_WINDOWPOS_CENTERED_DISPLAY(mainDisplay),
+                                SDL_WINDOWPOS_CENTERED_DISPLAY(mainDisplay), w, h, flags);
     };
     window = create();
     if (!window) {
@@ -138,7 +156,7 @@ void openDisplay() {
     context = SDL_GL_CreateContext(window);
     if (!context) fail("no OpenGL 2.1 compatibility context");
     if (SDL_GL_MakeCurrent(window, context) != 0) fail("no OpenGL context");
-    SDL_ShowCursor(SDL_DISABLE);
+    if (!windowed) SDL_ShowCursor(SDL_DISABLE);
     makeDrawable();
 
     if (desktop.refresh_rate > 0) refreshNs = 1000000000 / desktop.refresh_rate;
@@ -209,6 +227,8 @@ void swapBuffers() {
     if (paced) pace();
 }
 
+void setLiveWindowed(int w) { windowed = w; }
+
 int clockMs() { return int((nowNs() - clockOriginNs) / 1000000); }
 
 // Drains SDL's event queue into held states and presses since the previous poll.
@@ -229,7 +249,7 @@ static void pollEvents() {
         case SDL_MOUSEBUTTONUP:
             buttonsHeld &= ~(1 << (e.button.button & 31));
             break;
-        case SDL_QUIT:  // the window's close, SIGINT, SIGTERM
+        case SDL_QUIT:  // the window's close
             quitRequested = 1;
             break;
         case SDL_WINDOWEVENT:
@@ -242,7 +262,7 @@ static void pollEvents() {
 int keyDown(int code) {
     pollEvents();
     if (code != escapeKey) return 0;  // the show asks for Escape only
-    int down = escapeHeld || escapePressed || quitRequested;
+    int down = escapeHeld || escapePressed || quitRequested || signalled;
     escapePressed = 0;
     return down;
 }

@@ -22,7 +22,7 @@ static openmpt_module* musicModule = nullptr;  // touched by the callback only, 
 static SDL_AudioDeviceID device = 0;
 static int bufferFrames = deviceBufferFrames;
 static int64_t framesRendered = 0;  // callback only
-static int endedAt = 0;             // callback only: the module has stopped
+static int moduleStopped = 0;             // callback only: the module has stopped
 static int lastOrder = 0, lastRow = 0;
 // Never destroyed: the audio thread plays on while the process exits.
 static heardring& ring = *new heardring;
@@ -46,13 +46,13 @@ static void mix(void*, Uint8* stream, int bytes) {
         int n = frames - done < subBlockFrames ? frames - done : subBlockFrames;
         float* block = out + 2 * done;
         int got = 0;
-        if (!endedAt) {
+        if (!moduleStopped) {
             lastOrder = openmpt_module_get_current_order(musicModule);
             lastRow = openmpt_module_get_current_row(musicModule);
             publishPosition(ring, framesRendered, lastOrder, lastRow, 0);
             got = int(openmpt_module_read_interleaved_float_stereo(musicModule, musicSampleRate, n, block));
             if (got < n) {
-                endedAt = 1;
+                moduleStopped = 1;
                 publishPosition(ring, framesRendered + got, lastOrder, lastRow, 1);
             }
         }
