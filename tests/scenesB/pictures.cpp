@@ -1,7 +1,8 @@
 // scenesB-pictures: frames of worlds 2, 3 and 4 as the show draws them, written as PNGs to look at.
 //
-//   scenesB-pictures DIR   the title previews of orders 0 and 1, and frames along every scene
-//                          window of orders 8 to 13, each a file DIR/oORDER-rROW-tTENTHS.png
+//   scenesB-pictures DIR   each world head-on (DIR/worldN.png), the title previews of orders 0 and 1,
+//                          and frames along every scene window of orders 8 to 13, each a file
+//                          DIR/oORDER-rROW-tTENTHS.png
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "show/show.h"
 #include "tests/render/picture.h"
 #include "tests/support/offscreen_gl.h"
+#include "world/world.h"
 
 namespace {
 
@@ -42,6 +44,20 @@ int main(int argc, char** argv) {
     prepareShow();
     startMusic();
     int written = 0;
+    // Head-on, filling the frame between the bands: the picture as it was cut out.
+    for (int index : {2, 3, 4}) {
+        glClearColor(0.7f, 0.7f, 0.7f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        glTranslatef(0, 0, -0.36f);
+        renderWorld(sceneWorlds[index], 0.5f);
+        std::string name = dir + "/world" + std::to_string(index) + ".png";
+        if (!writePicture(name.c_str())) {
+            std::fprintf(stderr, "scenesB-pictures: cannot write %s\n", name.c_str());
+            return 1;
+        }
+        written++;
+    }
     for (const window& w : windows) {
         // Every frame of the window at 30 frames a second, so the scene's set-up runs on its
         // first frame and the reveal and the paths run as in the show; four of them written.

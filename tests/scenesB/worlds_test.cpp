@@ -1,0 +1,180 @@
+// Scene worlds 2, 3 and 4 as baked: their palettes, the extent the shared cameras frame, every
+// piece showing in the picture, and the title previews of worlds 3 and 2.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "tests/support/offscreen_gl.h"
+#include "world/content.h"
+#include "world/world.h"
+
+namespace {
+
+world& loaded(int index) {
+    static world worlds[5];
+    static bool done[5];
+    if (!done[index]) {
+        const builtinWorld& c = sceneContent[index];
+        loadWorld(worlds[index], c.blob, c.scales, c.palette, c.positions);
+        done[index] = true;
+    }
+    return worlds[index];
+}
+
+struct point {
+    float x, y;
+};
+
+// Corner j of face f of body b, in blob units with the body's offset.
+point corner(const body& b, int j) {
+    return {b.vertices[j].x + b.position.x, b.vertices[j].y + b.position.y};
+}
+
+bool insideTriangle(point p, point a, point b, point c) {
+    auto side = [](point p, point q, point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+    bool negative = d1 < 0 || d2 < 0 || d3 < 0, positive = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(negative && positive);
+}
+
+bool covers(const body& b, point p) {
+    for (int f = 0; f < b.faceCount; f++)
+        if (insideTriangle(p, corner(b, b.faces[f].a), corner(b, b.faces[f].b), corner(b, b.faces[f].c)))
+            return true;
+    return false;
+}
+
+// The share of body i's area that a viewer sees head-on: the prism with the larger half depth
+// (depthBias + 0.07) lies nearer from either side, so nearer bodies hide what they overlap.
+// Sampled on a half-unit grid.
+float visibleShare(const world& w, int i) {
+    const body& b = w.bodies[i];
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (int j = 0; j < b.vertexCount; j++) {
+        point p = corner(b, j);
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    int inside = 0, seen = 0;
+    for (float y = y0; y <= y1; y += 0.5f)
+        for (float x = x0; x <= x1; x += 0.5f) {
+            point p = {x, y};
+            if (!covers(b, p)) continue;
+            inside++;
+            bool hidden = false;
+            for (int k = 0; k < w.bodyCount && !hidden; k++)
+                hidden = k != i && w.bodies[k].depthBias > b.depthBias && covers(w.bodies[k], p);
+            if (!hidden) seen++;
+        }
+    return inside == 0 ? 0.0f : float(seen) / float(inside);
+}
+
+struct paletteCase {
+    int world;
+    std::vector<float> rgb;  // r, g, b per colour index
+};
+
+const paletteCase palettes[] = {
+    {2, {0.7961f, 0.9569f, 0.3686f, 0.4471f, 0.5176f, 0.2941f, 0.3922f, 0.8980f, 0.1451f, 1.0f, 1.0f, 1.0f}},
+    {3, {0.9608f, 0.7608f, 0.4392f, 1.0f, 1.0f, 1.0f, 0.8980f, 0.5804f, 0.2941f, 0.9020f, 0.4824f, 0.3686f}},
+    {4, {0.9804f, 0.9804f, 0.9804f, 0.5686f, 0.6431f, 0.2745f, 0.9608f, 0.4863f, 0.3569f}},
+};
+
+TEST(scenesB, palettesAreTheShowsToTheDigit) {
+    for (const paletteCase& p : palettes) {
+        const builtinWorld& c = sceneContent[p.world];
+        ASSERT_EQ(c.paletteEntries * 3, int(p.rgb.size())) << c.name;
+        for (size_t k = 0; k < p.rgb.size(); k++) EXPECT_EQ(c.palette[k], p.rgb[k]) << c.name << " float " << k;
+    }
+}
+
+// The shared cameras frame a picture of about 160 × 120 blob units around the origin.
+TEST(scenesB, everyVertexLiesInTheFramedExtent) {
+    for (int index : {2, 3, 4}) {
+        const world& w = loaded(index);
+        ASSERT_GT(w.bodyCount, 0) << index;
+        for (int i = 0; i < w.bodyCount; i++)
+            for (int j = 0; j < w.bodies[i].vertexCount; j++) {
+                point p = corner(w.bodies[i], j);
+                EXPECT_LE(std::fabs(p.x), 80.5f) << "world " << index << " body " << i << " vertex " << j;
+                EXPECT_LE(std::fabs(p.y), 60.5f) << "world " << index << " body " << i << " vertex " << j;
+                EXPECT_EQ(w.bodies[i].vertices[j].z, 0.0f);
+            }
+    }
+}
+
+// World 2 is only seen turning about the y axis through the origin: it turns about its middle.
+TEST(scenesB, worldTwoTurnsAboutItsMiddle) {
+    const world& w = loaded(2);
+    float x0 = 1e9f, x1 = -1e9f;
+    double area = 0, moment = 0;
+    for (int i = 0; i < w.bodyCount; i++) {
+        const body& b = w.bodies[i];
+        for (int j = 0; j < b.vertexCount; j++) x0 = std::min(x0, corner(b, j).x), x1 = std::max(x1, corner(b, j).x);
+        for (int f = 0; f < b.faceCount; f++) {
+            point a = corner(b, b.faces[f].a), q = corner(b, b.faces[f].b), c = corner(b, b.faces[f].c);
+            double s = std::fabs((q.x - a.x) * (c.y - a.y) - (q.y - a.y) * (c.x - a.x)) / 2;
+            area += s;
+            moment += s * (a.x + q.x + c.x) / 3;
+        }
+    }
+    EXPECT_NEAR(x0 + x1, 0.0f, 2.0f);
+    EXPECT_NEAR(moment / area, 0.0, 3.0);
+}
+
+// Head-on, every piece shows: none lies wholly, or nearly, under pieces that are nearer.
+TEST(scenesB, everyBodyShowsHeadOn) {
+    for (int index : {2, 3, 4}) {
+        const world& w = loaded(index);
+        for (int i = 0; i < w.bodyCount; i++) {
+            if (w.bodies[i].faceCount == 0) continue;
+            EXPECT_GE(visibleShare(w, i), 0.25f) << "world " << index << " body " << i;
+        }
+    }
+}
+
+// The title draws a world flat in light grey at its order's translation, between the black
+// bands of the frame world: the preview must show in the frame, not fall off its edge.
+struct previewCase {
+    int world;
+    float tx, ty;
+    float least, most;  // share of the frame between the bands that the preview covers
+};
+
+const previewCase previews[] = {
+    {3, 0.52f, 0.0f, 0.05f, 0.5f},   // order 0: the lighthouse stands at the right edge
+    {2, -0.3f, 0.28f, 0.1f, 0.5f},   // order 1: the drift and the young fir at the upper left
+};
+
+TEST(scenesB, titlePreviewsShowInTheFrame) {
+    useOffscreenGl();
+    static bool prepared = false;
+    if (!prepared) prepareShow();
+    prepared = true;
+    for (const previewCase& p : previews) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glLoadIdentity();
+        glTranslatef(p.tx, p.ty, -0.2f);
+        glColor3f(0.8f, 0.8f, 0.8f);
+        drawFlat(sceneWorlds[p.world]);
+        glLoadIdentity();
+        glColor3f(0, 0, 0);
+        glTranslatef(-0.00124f, 0, -0.2372f);
+        drawFlat(overlayWorld);
+        std::vector<unsigned char> rgb(1024 * 768 * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        int lit = 0;
+        for (size_t k = 0; k < rgb.size(); k += 3) lit += rgb[k] > 150;
+        float share = float(lit) / (1024.0f * 768.0f * 0.75f);  // the bands take about a quarter
+        EXPECT_GE(share, p.least) << "world " << p.world;
+        EXPECT_LE(share, p.most) << "world " << p.world;
+    }
+}
+
+}  // namespace
