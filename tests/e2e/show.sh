@@ -5,7 +5,7 @@
 #
 #   show.sh CASE PAPERLANTERN X11PROBE MODULES-FOLDER SHOW-MODULE
 #
-# Cases: ends, two-orders, escape, mouse, close, terminate, interrupt, missing, garbage, no-audio, no-gl,
+# Cases: ends, wide, two-orders, escape, mouse, close, terminate, interrupt, missing, garbage, no-audio, no-gl,
 # no-display.
 set -u
 case_name=$1 binary=$2 probe=$3 modules=$4 show_module=$5
@@ -28,7 +28,7 @@ fail() {
 
 # Xvfb picks a free display number itself and writes it to fd 3: parallel runs never collide.
 start_xvfb() {  # start_xvfb [XVFB-OPTIONS]
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>"$work/xvfb.err" &
+  Xvfb -displayfd 3 -screen 0 "${screen:-1024x768x24}" -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>"$work/xvfb.err" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -120,6 +120,22 @@ case "$case_name" in
     await_exit 60
     expect_status 0
     expect_output 'jojojo!'
+    ;;
+  wide)  # a 16:9 desktop keeps its mode: the picture is 1440 x 1080 in the middle, black bars beside it
+    screen=1920x1080x24 start_xvfb
+    bundle "$show_module"
+    launch
+    await_window
+    expect_grey
+    black=$("$probe" share 0 0 0 0)
+    awk -v s="$black" 'BEGIN { exit !(s >= 0.25) }' || fail "only $black of the screen is black: no bars"
+    for x in 0 239 1680 1919; do
+      [ "$("$probe" column-share $x 0 0 0 0)" = "1.0000" ] || fail "column $x is not all black"
+    done
+    [ "$("$probe" column-share 960 0 0 0 0)" != "1.0000" ] || fail "the middle column is black: no picture"
+    signal_show TERM
+    await_exit 15
+    expect_status 0
     ;;
   two-orders)
     start_xvfb

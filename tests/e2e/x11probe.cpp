@@ -2,6 +2,7 @@
 //   x11probe window NAME          prints the id of the mapped top-level window called NAME, or fails
 //   x11probe close NAME           asks that window to close, as a window manager does (WM_DELETE_WINDOW)
 //   x11probe share R G B [TOL]    prints the share of screen pixels within TOL (default 1) of R G B
+//   x11probe column-share X R G B [TOL]   the same for the one column of pixels at X
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdio>
@@ -28,7 +29,8 @@ static Window findWindow(Display* d, Window w, const char* name) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: x11probe window NAME | close NAME | share R G B [TOLERANCE]\n");
+        fprintf(stderr, "usage: x11probe window NAME | close NAME | share R G B [TOLERANCE] |\n"
+                        "       column-share X R G B [TOLERANCE]\n");
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -55,23 +57,27 @@ int main(int argc, char** argv) {
         XSync(d, False);
         return 0;
     }
-    if (strcmp(argv[1], "share") == 0 && argc >= 5) {
-        int want[3] = {atoi(argv[2]), atoi(argv[3]), atoi(argv[4])};
-        int tolerance = argc > 5 ? atoi(argv[5]) : 1;
+    bool column = strcmp(argv[1], "column-share") == 0 && argc >= 6;
+    if ((strcmp(argv[1], "share") == 0 && argc >= 5) || column) {
+        char** colour = argv + (column ? 3 : 2);
+        int want[3] = {atoi(colour[0]), atoi(colour[1]), atoi(colour[2])};
+        int tolerance = colour[3] ? atoi(colour[3]) : 1;
         XWindowAttributes a;
         XGetWindowAttributes(d, root, &a);
-        XImage* image = XGetImage(d, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        int x0 = column ? atoi(argv[2]) : 0, width = column ? 1 : a.width;
+        if (x0 < 0 || x0 + width > a.width) return 2;
+        XImage* image = XGetImage(d, root, x0, 0, width, a.height, AllPlanes, ZPixmap);
         if (!image) return 1;
         long match = 0;
         for (int y = 0; y < a.height; y++)
-            for (int x = 0; x < a.width; x++) {
+            for (int x = 0; x < width; x++) {
                 unsigned long p = XGetPixel(image, x, y);
                 int c[3] = {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
                 bool near = true;
                 for (int i = 0; i < 3; i++) near = near && abs(c[i] - want[i]) <= tolerance;
                 match += near;
             }
-        printf("%.4f\n", double(match) / (double(a.width) * a.height));
+        printf("%.4f\n", double(match) / (double(width) * a.height));
         return 0;
     }
     fprintf(stderr, "x11probe: unknown command %s\n", argv[1]);
