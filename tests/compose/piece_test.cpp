@@ -79,6 +79,25 @@ TEST_F(pieceTest, aDrumHitOnEveryCueOfTheBeatGrid) {
     }
 }
 
+TEST_F(pieceTest, everyOtherCueOfTheShowLandsOnADrumHit) {
+  // wipes, ring unwinds, bar turns: the cues off the beat grid, as (order, row)
+  const int cues[][2] = {{0, 4},   {3, 62},  {4, 0},   {4, 29},  {4, 31},  {4, 62},  {5, 0},   {5, 26},  {5, 31},
+                         {5, 62},  {6, 0},   {6, 29},  {6, 31},  {6, 62},  {7, 0},   {7, 29},  {7, 31},  {8, 0},
+                         {8, 28},  {8, 62},  {9, 0},   {9, 28},  {9, 40},  {9, 62},  {10, 0},  {10, 62}, {11, 0},
+                         {11, 18}, {11, 20}, {11, 38}, {11, 40}, {11, 62}, {12, 0},  {12, 29}, {12, 63}, {13, 29},
+                         {13, 62}, {14, 0}};
+  for (const auto& cue : cues) {
+    bool hit = false;
+    for (int ch : {kickChannel, snareChannel, crashChannel, fillChannel}) hit = hit || noteAt(cue[0], cue[1], ch) != 0;
+    EXPECT_TRUE(hit) << "order " << cue[0] << " row " << cue[1];
+  }
+}
+
+TEST_F(pieceTest, aCrashWhereTheRingsUnwind) {
+  for (int order : {4, 6, 8, 9, 10, 12, 14}) EXPECT_NE(noteAt(order, 0, crashChannel), 0) << "order " << order;
+  EXPECT_NE(noteAt(15, 0, crashChannel), 0) << "the final hit";
+}
+
 TEST_F(pieceTest, theKickMarksEveryDownbeatOfTheWorlds) {
   for (int order = 4; order <= 13; ++order)
     for (int row = 0; row < pieceRows; row += 16) EXPECT_NE(noteAt(order, row, kickChannel), 0) << order << ":" << row;
@@ -106,6 +125,55 @@ TEST(piece, libxmpReadsTheSameForm) {
     EXPECT_STREQ(mod->xxi[i].name, openmpt_module_get_instrument_name(loaded.mod, i)) << i;
   xmp_release_module(ctx);
   xmp_free_context(ctx);
+}
+
+// The instruments as libxmp reads them from the module.
+class xmpreading {
+public:
+  virtual ~xmpreading() {
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+  }
+  xmp_context ctx = xmp_create_context();
+  std::vector<uint8_t> bytes = composedBytes(pieceoptions{});
+  const xmp_module* mod = nullptr;
+  xmpreading() {
+    if (xmp_load_module_from_memory(ctx, bytes.data(), long(bytes.size())) != 0) return;
+    xmp_module_info info;
+    xmp_get_module_info(ctx, &info);
+    mod = info.mod;
+  }
+};
+
+TEST(piece, tonalInstrumentsSustainOnLoopsUnderVolumeEnvelopes) {
+  xmpreading reading;
+  ASSERT_NE(reading.mod, nullptr);
+  ASSERT_EQ(reading.mod->ins, int(soundCount));
+  for (piecesound sound : tonalSounds) {
+    const xmp_instrument& ins = reading.mod->xxi[sound - 1];
+    ASSERT_EQ(ins.nsm, 1) << ins.name;
+    const xmp_sample& s = reading.mod->xxs[ins.sub[0].sid];
+    EXPECT_TRUE(s.flg & XMP_SAMPLE_16BIT) << ins.name;
+    EXPECT_TRUE(s.flg & XMP_SAMPLE_LOOP) << ins.name;
+    EXPECT_FALSE(s.flg & XMP_SAMPLE_LOOP_BIDIR) << ins.name;
+    EXPECT_LT(s.lps, s.lpe) << ins.name;
+    EXPECT_LE(s.lpe, s.len) << ins.name;
+    EXPECT_TRUE(ins.aei.flg & XMP_ENVELOPE_ON) << ins.name;
+    EXPECT_GE(ins.aei.npt, 2) << ins.name;
+  }
+}
+
+TEST(piece, instrumentsSpreadAcrossTheStereoField) {
+  xmpreading reading;
+  ASSERT_NE(reading.mod, nullptr);
+  int left = 0, right = 0;
+  for (int i = 0; i < reading.mod->ins; ++i) {
+    int pan = reading.mod->xxi[i].sub[0].pan;
+    left += pan < 112;
+    right += pan > 144;
+  }
+  EXPECT_GE(left, 2);
+  EXPECT_GE(right, 2);
 }
 
 TEST(piece, optionsShortenAndSpeedUpTheSameMusic) {

@@ -75,7 +75,8 @@ void writePads(xmpattern& p, const section& s, padstate& state) {
       state.sounding = chord{};
       continue;
     }
-    if (sameChord(c, state.sounding)) continue;
+    bool finalHit = s.drums == drumsFinalHit && bar == 0;  // strikes its chord even when it is already sounding
+    if (sameChord(c, state.sounding) && !finalHit) continue;
     if (!isEmpty(state.sounding))
       for (int v = 0; v < 3; ++v) keyOff(p, row, padChannel + 3 * state.set + v);
     state.set = 1 - state.set;

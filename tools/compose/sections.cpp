@@ -54,46 +54,46 @@ std::vector<section> compose() {
   // First world: the main theme.
   s.push_back(make(4, {Am(), F(), C(), G()}, drumsStraight, bassOffbeat, arpSixteenths, 24, 34,
                    "E-5:6 D-5:2 C-5:4 D-5:4 | C-5:6 A-4:2 A-4:8 | G-4:6 C-5:2 E-5:4 D-5:4 | D-5:10 ---:2 B-4:2 D-5:2",
-                   44));
+                   36));
   s.push_back(make(5, {Am(), F(), G(), A()}, drumsStraight, bassOffbeat, arpSixteenths, 26, 34,
-                   "E-5:6 D-5:2 C-5:4 E-5:4 | F-5:6 E-5:2 C-5:8 | D-5:6 B-4:2 G-4:4 B-4:4 | C#5:8 E-5:4 ---:4", 46));
+                   "E-5:6 D-5:2 C-5:4 E-5:4 | F-5:6 E-5:2 C-5:8 | D-5:6 B-4:2 G-4:4 B-4:4 | C#5:8 E-5:4 ---:4", 38));
 
   // Second world: D minor, the motif in threes.
   s.push_back(make(6, {Dm(), Bb(), Gm(), A()}, drumsSixteenths, bassOctaves, arpDotted, 26, 34,
                    "D-5:3 F-5:3 A-5:2 G-5:2 F-5:2 E-5:4 | D-5:3 F-5:3 D-5:2 C-5:8 | "
                    "A#4:3 D-5:3 G-5:2 F-5:2 D-5:2 A#4:4 | C#5:3 E-5:3 A-5:6 G-5:2 E-5:2",
-                   44));
+                   36));
   s.push_back(make(7, {Dm(), Bb(), Gm(), C()}, drumsSixteenths, bassOctaves, arpDotted, 28, 34,
                    "D-5:3 F-5:3 A-5:2 G-5:2 F-5:2 A-5:4 | A#5:6 A-5:2 F-5:8 | "
                    "G-5:3 F-5:3 D-5:2 A#4:2 D-5:2 G-5:4 | E-5:8 G-5:4 ---:4",
-                   46));
+                   38));
 
   // Third world: wide and floating, the beat broken under it.
   s.push_back(make(8, {F(), G(), Am(), C()}, drumsBroken, bassSyncopated, arpFalling, 26, 36,
-                   "A-4:8 C-5:4 F-5:4 | D-5:8 B-4:4 G-4:4 | E-5:12 D-5:2 C-5:2 | G-4:8 C-5:4 E-5:4", 46));
+                   "A-4:8 C-5:4 F-5:4 | D-5:8 B-4:4 G-4:4 | E-5:12 D-5:2 C-5:2 | G-4:8 C-5:4 E-5:4", 38));
   s.push_back(make(9, {F(), G(), Am(), E()}, drumsBroken, bassSyncopated, arpFalling, 28, 36,
-                   "F-5:8 E-5:4 C-5:4 | D-5:8 G-5:4 D-5:4 | E-5:6 ---:2 A-4:4 C-5:4 | B-4:8 G#4:4 E-4:4", 48));
+                   "F-5:8 E-5:4 C-5:4 | D-5:8 G-5:4 D-5:4 | E-5:6 ---:2 A-4:4 C-5:4 | B-4:8 G#4:4 E-4:4", 40));
 
   // Fourth world: the descent, driven.
   s.push_back(make(10, {Am(), G(), F(), E()}, drumsDriving, bassRolling, arpPing, 26, 34,
                    "A-4:2 C-5:2 E-5:4 A-5:4 G-5:2 E-5:2 | G-5:4 F-5:2 D-5:2 B-4:4 D-5:4 | "
                    "F-5:4 E-5:2 C-5:2 A-4:4 C-5:4 | G#4:4 B-4:4 E-5:4 G#5:4",
-                   46));
+                   38));
   s.push_back(make(11, {Am(), G(), F(), Fsharp()}, drumsDriving, bassRolling, arpPing, 28, 34,
                    "A-5:4 G-5:2 E-5:2 A-4:4 C-5:2 E-5:2 | D-5:2 ---:2 D-5:2 G-5:2 B-5:4 A-5:2 G-5:2 | "
                    "A-5:4 F-5:2 C-5:2 F-5:4 E-5:2 C-5:2 | A#4:4 C#5:4 F#5:8",
-                   48));
+                   40));
 
   // Fifth world: the main theme again, a tone higher, with everything.
   s.push_back(make(12, {Bm(), G(), D(), A()}, drumsClimax, bassDrive, arpClimb, 28, 36,
                    "F#5:6 E-5:2 D-5:4 E-5:4 | D-5:6 B-4:2 B-4:8 | A-4:6 D-5:2 F#5:4 E-5:4 | E-5:10 ---:2 C#5:2 E-5:2",
-                   50));
+                   42));
   s.push_back(make(13, {Bm(), G(), D(), E()}, drumsClimax, bassDrive, arpClimb, 30, 36,
-                   "F#5:6 E-5:2 D-5:4 F#5:4 | G-5:6 F#5:2 D-5:8 | E-5:6 C#5:2 A-4:4 C#5:4 | B-4:4 E-5:4 G#5:8", 52));
+                   "F#5:6 E-5:2 D-5:4 F#5:4 | G-5:6 F#5:2 D-5:8 | E-5:6 C#5:2 A-4:4 C#5:4 | B-4:4 E-5:4 G#5:8", 44));
 
   // Credits: home to A minor.
   s.push_back(make(14, {F(), G(), E(), Am()}, drumsOutro, bassHeld, arpEighths, 26, 36,
-                   "A-4:8 C-5:8 | B-4:8 D-5:8 | E-5:8 G#4:8 | A-4:16", 44));
+                   "A-4:8 C-5:8 | B-4:8 D-5:8 | E-5:8 G#4:8 | A-4:16", 36));
   // The end: one hit, and the chord it began with.
   s.push_back(make(15, {Am(), chord{}, chord{}, chord{}}, drumsFinalHit, bassStab, arpNone, 0, 40, "", 0));
   return s;

@@ -187,9 +187,9 @@ xminstrument synthKick() {
   return drum("kick", 0.5, 128, 0x1234567u, [&](double t, noisesource& n) {
     double hz = 48.0 + 122.0 * std::exp(-t * 30.0);
     phase += 2 * pi * hz / sampleRate;
-    double body = std::sin(phase) * std::exp(-t * 5.5);
+    double body = std::sin(phase) * std::exp(-t * 4.8);
     double click = nextNoise(n) * std::exp(-t * 500.0) * 0.25;
-    return std::tanh(1.8 * (body + click));
+    return std::tanh(2.6 * (body + click));  // driven: a fuller body at the same peak
   });
 }
 
@@ -198,9 +198,9 @@ xminstrument synthSnare() {
   biquad hp = highPass(1400, 0.7), bp = bandPass(4500, 0.8);
   return drum("snare", 0.35, 120, 0x2345678u, [=](double t, noisesource& n) mutable {
     double white = nextNoise(n);
-    double noise = filterStep(hp, white) * std::exp(-t * 13.0) + 0.5 * filterStep(bp, white) * std::exp(-t * 40.0);
-    double tone = (std::sin(2 * pi * 185.0 * t) + 0.6 * std::sin(2 * pi * 330.0 * t)) * std::exp(-t * 28.0);
-    return 0.8 * noise + 0.45 * tone;
+    double noise = filterStep(hp, white) * std::exp(-t * 10.0) + 0.5 * filterStep(bp, white) * std::exp(-t * 40.0);
+    double tone = (std::sin(2 * pi * 185.0 * t) + 0.6 * std::sin(2 * pi * 330.0 * t)) * std::exp(-t * 22.0);
+    return std::tanh(2.4 * (0.8 * noise + 0.45 * tone));  // driven, so it cuts through at the same peak
   });
 }
 
@@ -211,7 +211,7 @@ xminstrument synthClap() {
     double e = std::exp(-t * 16.0) * 0.55;
     for (double start : {0.0, 0.009, 0.018, 0.027})
       if (t >= start) e += std::exp(-(t - start) * 260.0) * (start < 0.027 ? 1.0 : 1.3);
-    return filterStep(hp, filterStep(bp, nextNoise(n))) * e;
+    return std::tanh(2.0 * filterStep(hp, filterStep(bp, nextNoise(n))) * e);
   });
 }
 
