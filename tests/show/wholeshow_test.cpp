@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -27,6 +28,7 @@ struct frameLog {
     std::vector<int> exitOrders;                   // the order heard on those frames
     std::set<std::pair<int, int>> heard;           // positions heard at the end of a frame
     std::set<std::tuple<int, int, int>> recorded;  // (type, order, row) of every new effect record
+    std::map<std::tuple<int, int, int>, std::pair<float, float>> times;  // its start and end
     int recordsSeen = 0;
 };
 frameLog logged;
@@ -45,7 +47,11 @@ void checkFrame(const uint8_t*, int, int, int frameIndex, void*) {
     logged.heard.insert({musicOrder(), musicRow()});
     // A record still holds its type on the frame it is made: it expires only after its end.
     for (int i = logged.recordsSeen; i <= showEffects.lastIndex; i++)
-        logged.recorded.insert({showEffects.types[i], showEffects.orders[i], showEffects.rows[i]});
+    {
+        std::tuple<int, int, int> key{showEffects.types[i], showEffects.orders[i], showEffects.rows[i]};
+        logged.recorded.insert(key);
+        logged.times[key] = {showEffects.startTimes[i], showEffects.endTimes[i]};
+    }
     logged.recordsSeen = showEffects.lastIndex + 1;
 }
 
@@ -78,6 +84,14 @@ TEST(wholeShow, playsFromTheTitleToOrderFifteen) {
         heardCues++;
         EXPECT_TRUE(logged.recorded.count({c.type, c.order, c.row}))
             << "cue " << i << ": order " << c.order << " row " << c.row << " type " << c.type;
+    }
+    // Wipes last two pulses, but for the long one into the last quarter of order 5.
+    for (auto& t : logged.times) {
+        int type = std::get<0>(t.first);
+        if (type != pieCover && type != pieUncover) continue;
+        bool longOne = std::get<1>(t.first) == 5 && std::get<2>(t.first) == 26;
+        EXPECT_EQ(t.second.second, t.second.first + (longOne ? 0.5859375f : 0.234375f))
+            << "order " << std::get<1>(t.first) << " row " << std::get<2>(t.first);
     }
     if (everyRowHeard) {
         EXPECT_EQ(heardCues, cueCount);
