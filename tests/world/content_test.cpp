@@ -1,4 +1,5 @@
 // The built-in content as baked from world/content: sizes, ranges and the overlay frame's numbers.
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -51,6 +52,7 @@ walked walk(const builtinWorld& c) {
 // The worlds as the show has them; a scene whose source is not authored yet bakes empty and is skipped.
 const sizes shown[] = {
     {&overlayContent, 1, 28, 24, {0}, 160},
+    {&glyphContent, 26, 734, 1396, {0}, 6469},
     {&sceneContent[0], 41, 557, 470, {0, 1, 2, 3}, 3205},
     {&sceneContent[1], 61, 757, 645, {-1, 0, 1, 2, 3, 4}, 4390},
     {&sceneContent[2], 37, 408, 331, {0, 1, 2, 3}, 2329},
@@ -61,7 +63,9 @@ const sizes shown[] = {
 TEST(content, everyAuthoredWorldHasTheShowsSizes) {
     for (const sizes& s : shown) {
         if (s.content->blob[0] == 0) continue;
-        walked w = walk(*s.content);
+        builtinWorld c = *s.content;
+        if (s.content == &glyphContent) c.positions = sceneContent[4].positions;
+        walked w = walk(c);
         std::string name = s.content->name;
         EXPECT_EQ(w.bodies, s.bodies) << name;
         EXPECT_EQ(w.vertices, s.vertices) << name;
@@ -117,6 +121,40 @@ TEST(content, theOverlayFrameDecodesToItsBands) {
     EXPECT_EQ(b.faces[23].b, 26);
     EXPECT_EQ(b.faces[23].c, 21);
     EXPECT_FLOAT_EQ(b.width, 127 * 0.631339371f + 127 * 0.631339431f);
+}
+
+TEST(content, theGlyphsHaveTheirWidthsAndStandOnTheBaseline) {
+    const float widths[26] = {57.0f, 37.1f, 57.4f, 47.0f, 32.1449f, 29.4f, 61.6f, 42.7f, 11.2f,
+                              31.3f, 43.15f, 27.7f, 69.7f, 47.3999f, 61.5f, 35.3f, 64.0828f, 38.05f,
+                              37.2f, 32.7f, 39.7844f, 53.2f, 69.5481f, 52.7f, 46.1176f, 37.6001f};
+    world w;
+    loadWorld(w, glyphContent.blob, glyphContent.scales, glyphContent.palette, sceneContent[4].positions);
+    ASSERT_EQ(w.bodyCount, 26);
+    for (int g = 0; g < 26; g++) {
+        const body& b = w.bodies[g];
+        char letter = char('a' + g);
+        float left = 0, right = 0, bottom = 0, top = 0;
+        for (int v = 0; v < b.vertexCount; v++) {
+            left = std::min(left, b.vertices[v].x);
+            right = std::max(right, b.vertices[v].x);
+            bottom = std::min(bottom, b.vertices[v].y);
+            top = std::max(top, b.vertices[v].y);
+            EXPECT_EQ(b.vertices[v].z, 0.0f) << letter;
+        }
+        EXPECT_NEAR(b.width, widths[g], 0.001f) << letter;
+        EXPECT_NEAR(left, -right, 0.001f) << letter << ": centred on x = 0";
+        EXPECT_GE(top - bottom, letter == 'q' ? 63.99f : 59.299f) << letter;
+        EXPECT_LE(top - bottom, letter == 'q' ? 64.01f : 60.801f) << letter;
+        EXPECT_GE(bottom, letter == 'q' ? -4.701f : -1.501f) << letter;
+        EXPECT_LE(top, 60.001f) << letter;
+        // every triangle twice, the second in the other winding
+        ASSERT_EQ(b.faceCount % 2, 0) << letter;
+        for (int f = 0; f < b.faceCount; f += 2) {
+            EXPECT_EQ(b.faces[f + 1].a, b.faces[f].a) << letter;
+            EXPECT_EQ(b.faces[f + 1].b, b.faces[f].c) << letter;
+            EXPECT_EQ(b.faces[f + 1].c, b.faces[f].b) << letter;
+        }
+    }
 }
 
 TEST(content, theGlyphsReadTwentySixPositionsFromSceneFour) {
