@@ -7,6 +7,7 @@
 #include <xmp.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -53,6 +54,8 @@ TEST_F(pieceTest, libopenmptLoadsTheFormWithoutWarnings) {
   EXPECT_EQ(openmpt_module_get_current_speed(mod), 6);
   EXPECT_EQ(openmpt_module_get_current_tempo(mod), 128);
   EXPECT_EQ(openmpt_module_get_num_channels(mod), pieceChannels);
+  EXPECT_EQ(openmpt_module_get_num_instruments(mod), int(soundCount));
+  EXPECT_NEAR(openmpt_module_get_duration_seconds(mod), 16 * 7.5, 0.2);  // 16 orders of 7.5 s
 }
 
 TEST_F(pieceTest, everyInstrumentIsPlayed) {
@@ -180,12 +183,14 @@ TEST(piece, optionsShortenAndSpeedUpTheSameMusic) {
   struct variant {
     pieceoptions options;
     int orders, rows, speed, tempo;
+    double seconds;
   };
+  const double fastRow = 2.5 / 255, row = 6 * 2.5 / 128;  // one tick at 255 BPM; six at 128
   const variant variants[] = {
-      {options(16, 64, true), 16, 64, 1, 255},
-      {options(2, 64, true), 2, 64, 1, 255},
-      {options(16, 32, true), 16, 32, 1, 255},
-      {options(1, 1, false), 1, 1, 6, 128},
+      {options(16, 64, true), 16, 64, 1, 255, 1024 * fastRow},  // about 10 s
+      {options(2, 64, true), 2, 64, 1, 255, 128 * fastRow},
+      {options(16, 32, true), 16, 32, 1, 255, 512 * fastRow},
+      {options(1, 1, false), 1, 1, 6, 128, row},
   };
   loadedmodule full;
   ASSERT_TRUE(loadWithOpenmpt(composedBytes(pieceoptions{}), full));
@@ -195,6 +200,7 @@ TEST(piece, optionsShortenAndSpeedUpTheSameMusic) {
     ASSERT_EQ(openmpt_module_get_num_orders(m.mod), v.orders);
     EXPECT_EQ(openmpt_module_get_current_speed(m.mod), v.speed);
     EXPECT_EQ(openmpt_module_get_current_tempo(m.mod), v.tempo);
+    EXPECT_NEAR(openmpt_module_get_duration_seconds(m.mod), v.seconds, 0.05) << v.orders << " orders, " << v.rows << " rows";
     for (int order = 0; order < v.orders; ++order) {
       int p = openmpt_module_get_order_pattern(m.mod, order), fp = openmpt_module_get_order_pattern(full.mod, order);
       ASSERT_EQ(openmpt_module_get_pattern_num_rows(m.mod, p), v.rows);
@@ -223,4 +229,36 @@ TEST(piece, sameOptionsSameBytes) {
   pieceoptions fast;
   fast.fast = true;
   EXPECT_EQ(composedBytes(fast), composedBytes(fast));
+}
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) bytes.push_back(uint8_t(c));
+  std::fclose(f);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(piece, theBuildWroteThePieceAndItsTestModules) {
+  struct built {
+    std::string path;
+    pieceoptions options;
+  };
+  const built files[] = {
+      {BUNDLED_MODULE, options(16, 64, false)},
+      {TEST_MODULES "/fast.xm", options(16, 64, true)},
+      {TEST_MODULES "/two-orders.xm", options(2, 64, true)},
+      {TEST_MODULES "/rows32.xm", options(16, 32, true)},
+  };
+  for (const built& f : files) {
+    std::vector<uint8_t> bytes = fileBytes(f.path);
+    ASSERT_FALSE(bytes.empty()) << f.path << " is missing";
+    EXPECT_TRUE(bytes == composedBytes(f.options)) << f.path << " differs from what the composer writes now";
+  }
 }
