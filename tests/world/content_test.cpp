@@ -104,6 +104,8 @@ TEST(content, theOverlayFrameDecodesToItsBands) {
     EXPECT_NEAR(b.vertices[14].y, -59.22f, 0.001f);  // bottom edge, y = -127
     EXPECT_NEAR(b.vertices[3].y, 45.35f, 0.01f);   // the top band's lower edge, y = 96
     EXPECT_NEAR(b.vertices[20].y, -44.77f, 0.01f); // the bottom band's upper edge, y = -96
+    const float scales[6] = {0.631339371f, 0.472440958f, 0.0f, -0.631339431f, -0.466303945f, 0.0f};
+    for (int k = 0; k < 6; k++) EXPECT_EQ(overlayContent.scales[k], scales[k]) << k;
     EXPECT_FLOAT_EQ(b.vertices[8].x, 127 * 0.631339371f);
     EXPECT_FLOAT_EQ(b.vertices[2].x, -(-127 * -0.631339431f));
     EXPECT_EQ(b.position.x, 0.3186f);
