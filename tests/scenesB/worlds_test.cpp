@@ -48,27 +48,32 @@ bool covers(const body& b, point p) {
     return false;
 }
 
-// The share of body i's area that a viewer sees head-on: the prism with the larger half depth
-// (depthBias + 0.07) lies nearer from either side, so nearer bodies hide what they overlap.
-// Sampled on a half-unit grid.
-float visibleShare(const world& w, int i) {
-    const body& b = w.bodies[i];
+// Calls f with every point of a grid of the given spacing that lies on body b.
+template <class visit>
+void forEachSample(const body& b, float spacing, visit f) {
     float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
     for (int j = 0; j < b.vertexCount; j++) {
         point p = corner(b, j);
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
+    for (float y = y0; y <= y1; y += spacing)
+        for (float x = x0; x <= x1; x += spacing)
+            if (covers(b, {x, y})) f(point{x, y});
+}
+
+// The share of body i's area that a viewer sees head-on: the prism with the larger half depth
+// (depthBias + 0.07) lies nearer from either side, so nearer bodies hide what they overlap.
+// Sampled on a half-unit grid.
+float visibleShare(const world& w, int i) {
+    const body& b = w.bodies[i];
     int inside = 0, seen = 0;
-    for (float y = y0; y <= y1; y += 0.5f)
-        for (float x = x0; x <= x1; x += 0.5f) {
-            point p = {x, y};
-            if (!covers(b, p)) continue;
-            inside++;
-            bool hidden = false;
-            for (int k = 0; k < w.bodyCount && !hidden; k++)
-                hidden = k != i && w.bodies[k].depthBias > b.depthBias && covers(w.bodies[k], p);
-            if (!hidden) seen++;
-        }
+    forEachSample(b, 0.5f, [&](point p) {
+        inside++;
+        bool hidden = false;
+        for (int k = 0; k < w.bodyCount && !hidden; k++)
+            hidden = k != i && w.bodies[k].depthBias > b.depthBias && covers(w.bodies[k], p);
+        seen += !hidden;
+    });
     return inside == 0 ? 0.0f : float(seen) / float(inside);
 }
 
@@ -133,6 +138,23 @@ TEST(scenesB, everyBodyShowsHeadOn) {
             if (w.bodies[i].faceCount == 0) continue;
             EXPECT_GE(visibleShare(w, i), 0.25f) << "world " << index << " body " << i;
         }
+    }
+}
+
+// Two pieces that overlap are ordered by the depth buffer alone: their half depths must differ
+// by more than it resolves at the distances the show sees them from (about 2.5 GL units with the
+// near plane at 0.01 and 24 depth bits), or they flicker through each other.
+TEST(scenesB, overlappingBodiesLieAtDistinctDepths) {
+    const float leastGap = 0.00005f;  // GL units of half depth
+    for (int index : {2, 3, 4}) {
+        const world& w = loaded(index);
+        for (int i = 0; i < w.bodyCount; i++)
+            for (int k = i + 1; k < w.bodyCount; k++) {
+                if (std::fabs(w.bodies[i].depthBias - w.bodies[k].depthBias) >= leastGap) continue;
+                int shared = 0;
+                forEachSample(w.bodies[i], 0.25f, [&](point p) { shared += covers(w.bodies[k], p); });
+                EXPECT_EQ(shared, 0) << "world " << index << " bodies " << i << " and " << k;
+            }
     }
 }
 
