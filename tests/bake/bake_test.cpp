@@ -121,6 +121,40 @@ TEST(bake, facesCoverEveryPieceWithOneWinding) {
     }
 }
 
+// A round letter: clipped at its source points, thin triangles fanning from the top edge into
+// the counter turned over once their points were rounded to the body's quanta.
+const char* roundLetter = R"(world letter
+palette 0 0 0
+body o colour 0 at 0 0
+  outline -30.75 22.5  -30.1483 17.1595  -28.3733 12.0868  -25.514 7.5362  -21.7138 3.736
+          -17.1632 0.8767  -12.0905 -0.8983  -6.75 -1.5  6.75 -1.5  12.0905 -0.8983
+          17.1632 0.8767  21.7138 3.736  25.514 7.5362  28.3733 12.0868  30.1483 17.1595
+          30.75 22.5  30.75 35.3  30.1483 40.6405  28.3733 45.7132  25.514 50.2638  21.7138 54.064
+          17.1632 56.9233  12.0905 58.6983  6.75 59.3  -6.75 59.3  -12.0905 58.6983
+          -17.1632 56.9233  -21.7138 54.064  -25.514 50.2638  -28.3733 45.7132  -30.1483 40.6405
+          -30.75 35.3
+  hole    -16.75 21.5  -16.2116 18.1008  -14.6492 15.0344  -12.2156 12.6008  -9.1492 11.0384
+          -5.75 10.5  5.75 10.5  9.1492 11.0384  12.2156 12.6008  14.6492 15.0344  16.2116 18.1008
+          16.75 21.5  16.75 36.3  16.2116 39.6992  14.6492 42.7656  12.2156 45.1992
+          9.1492 46.7616  5.75 47.3  -5.75 47.3  -9.1492 46.7616  -12.2156 45.1992
+          -14.6492 42.7656  -16.2116 39.6992  -16.75 36.3
+)";
+
+TEST(bake, noTriangleTurnsOverOnceRounded) {
+    bakedWorld baked;
+    std::string error;
+    ASSERT_TRUE(bakeText(roundLetter, baked, error)) << error;
+    std::vector<signed char> blob = blobOf(baked);
+    const float* scales = baked.bodies[0].scales;
+    const float origin[3] = {0, 0, 0};
+    world w;
+    loadBodies(w, blob.data(), scales, baked.palette.data(), origin);
+    const body& o = w.bodies[0];
+    ASSERT_EQ(o.faceCount, 56);
+    for (int f = 0; f < o.faceCount; f++)
+        EXPECT_GT(turn(o, o.faces[f].a, o.faces[f].b, o.faces[f].c), 0) << "face " << f;
+}
+
 TEST(bake, triangulatesConcaveOutlinesWithHoles) {
     // letter-like shapes: a U with notches, an E, and a frame with two holes side by side
     struct {
@@ -185,6 +219,8 @@ TEST(bake, faultySourcesNameTheirLine) {
         {head + "body b colour 0 at 0 0\n  outline 0 0 10 0 10 10 0 10\n  hole 5 5 12 5 5 8\n", "test.world:3: body 'b', piece 1: hole 1 crosses or touches the outline"},
         {head + "body b colour 0 at 0 0\n  outline 0 0 10 0 10 10 0 10\n  hole 0 0 2 2 3 1\n", "test.world:3: body 'b', piece 1: hole 1 crosses or touches the outline"},
         {head + "body b colour 0 at 0 0\n  outline 0 0 1 0 2 0\n", "test.world:3: body 'b', piece 1: the outline has no area"},
+        {head + "body b colour 0 at 0 0\n  outline 0 0 100 0 100 100 50.2 1.3 50.1 1.2 0 100\n",
+         "test.world:3: body 'b', piece 1: once rounded to the body's quanta, the outline crosses or touches itself"},
         {head + "body b colour 0 at 0 0\n  outline 0 0 10 0 10 10\n  hole 20 20 30 20 30 30\n", "test.world:3: body 'b', piece 1: hole 1 lies outside its outline"},
         {head + "body b colour 0 at 0 0\n  raw x 1 2 y 1 2 z 0 0 scales 1 1 0 -1 -1 0 faces 0 1 2\n", "test.world:3: raw body: corner 2 is not below 2 vertices"},
         {head + "body b colour 0 at 0 0\n  raw x 1 200 y 1 2 z 0 0 scales 1 1 0 -1 -1 0 faces\n", "test.world:4: raw x values must be whole numbers in -127..127"},

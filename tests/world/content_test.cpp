@@ -93,6 +93,26 @@ TEST(content, everyBlobKeepsTheFormatsLimits) {
     }
 }
 
+// Clipped outlines turn counter-clockwise seen from +z; in the font each triangle's second copy
+// is the other winding.
+TEST(content, everyClippedTriangleTurnsCounterClockwise) {
+    const builtinWorld* clipped[] = {&glyphContent, &sceneContent[0], &sceneContent[1], &sceneContent[2],
+                                     &sceneContent[3], &sceneContent[4]};
+    for (const builtinWorld* c : clipped) {
+        world w;
+        loadWorld(w, c->blob, c->scales, c->palette, sceneContent[4].positions);
+        int step = c == &glyphContent ? 2 : 1;
+        for (int i = 0; i < w.bodyCount; i++) {
+            const body& b = w.bodies[i];
+            for (int f = 0; f < b.faceCount; f += step) {
+                const vertex &p = b.vertices[b.faces[f].a], &q = b.vertices[b.faces[f].b], &r = b.vertices[b.faces[f].c];
+                double turn = (double)(q.x - p.x) * (r.y - p.y) - (double)(q.y - p.y) * (r.x - p.x);
+                EXPECT_GE(turn, 0) << c->name << " body " << i << " face " << f;
+            }
+        }
+    }
+}
+
 TEST(content, theOverlayFrameDecodesToItsBands) {
     world w;
     loadWorld(w, overlayContent.blob, overlayContent.scales, overlayContent.palette, overlayContent.positions);

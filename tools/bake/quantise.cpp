@@ -22,6 +22,12 @@ void quantiseAxis(const std::vector<double>& values, float& positive, float& neg
     }
 }
 
+// A quantised coordinate as the loader reads it back, in single precision.
+static double decoded(int q, float positive, float negative) {
+    if (q >= 0) return q * positive;
+    return -(q * negative);
+}
+
 static bool bakeBody(const sourceBody& s, bakedBody& b, std::string& error) {
     b.colour = s.colour;
     b.position[0] = s.atX;
@@ -43,11 +49,25 @@ static bool bakeBody(const sourceBody& s, bakedBody& b, std::string& error) {
         quantiseAxis(xs, b.scales[0], b.scales[3], b.qx);
         quantiseAxis(ys, b.scales[1], b.scales[4], b.qy);
         quantiseAxis(zs, b.scales[2], b.scales[5], b.qz);
+        // The piece is clipped where it will be drawn: at its decoded points, so that rounding
+        // to the body's quanta cannot turn a thin triangle over.
+        std::vector<point> at;
+        for (size_t v = 0; v < s.vertices.size(); v++)
+            at.push_back({decoded(b.qx[v], b.scales[0], b.scales[3]), decoded(b.qy[v], b.scales[1], b.scales[4])});
         for (size_t k = 0; k < s.pieces.size(); k++) {
             const piece& p = s.pieces[k];
             std::vector<int> corners;
+            std::string where = "body '" + s.name + "', piece " + std::to_string(k + 1) + ": ";
             if (!triangulate(p, corners, error)) {
-                error = "body '" + s.name + "', piece " + std::to_string(k + 1) + ": " + error;
+                error = where + error;
+                return false;
+            }
+            piece q = p;
+            for (size_t i = 0; i < q.outline.size(); i++) q.outline[i] = at[p.first + i];
+            for (size_t h = 0; h < q.holes.size(); h++)
+                for (size_t i = 0; i < q.holes[h].size(); i++) q.holes[h][i] = at[p.holeFirst[h] + i];
+            if (!triangulate(q, corners, error)) {
+                error = where + "once rounded to the body's quanta, " + error + " (points too close together?)";
                 return false;
             }
             // local corner numbers (outline, then each hole) to the body's vertex indices
