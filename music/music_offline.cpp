@@ -79,19 +79,18 @@ std::vector<rowstart> moduleTimeline(const char* path, const char** why) {
     std::vector<rowstart> rows;
     openmpt_module* module = loadModule(path, why);
     if (!module) return rows;
-    const int step = 16;
-    float scratch[2 * step];
+    // One frame at a time: the player moves to a new row when it renders that row's first frame, so
+    // the position read after each frame is the row that frame belongs to.
+    float scratch[2];
     int64_t frame = 0;
     int lastOrder = -1, lastRow = -1;
-    for (;;) {
+    while (openmpt_module_read_interleaved_float_stereo(module, musicSampleRate, 1, scratch) == 1) {
         int o = openmpt_module_get_current_order(module);
         int r = openmpt_module_get_current_row(module);
         if (o != lastOrder || r != lastRow) rows.push_back({double(frame) / musicSampleRate, o, r});
         lastOrder = o;
         lastRow = r;
-        size_t got = openmpt_module_read_interleaved_float_stereo(module, musicSampleRate, step, scratch);
-        frame += int64_t(got);
-        if (got < size_t(step)) break;
+        frame++;
     }
     rows.push_back({double(frame) / musicSampleRate, -1, -1});
     openmpt_module_destroy(module);

@@ -22,7 +22,7 @@ int64_t musicFramesRendered();
 
 // One row start of the module's first pass.
 struct rowstart {
-    double seconds;  // from the start of playback, to within 16 audio frames (0.4 ms)
+    double seconds;  // from the start of playback: the row's first audio frame / 44100
     int order;
     int row;
 };

@@ -47,7 +47,7 @@ TEST(info, badArgumentsSayWhatWasWrong) {
         int status;
         const char* says;
     } cases[] = {
-        {"info extra", 2, "paperlantern-tool info: takes no arguments, found 'extra'"},
+        {"info extra", 2, "paperlantern-tool info: unknown argument 'extra'"},
         {"nosuch", 2, "paperlantern-tool: unknown command 'nosuch'"},
         {"", 2, "usage: paperlantern-tool COMMAND"},
         {"--help", 0, "info "},

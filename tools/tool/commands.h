@@ -18,3 +18,9 @@ int badArgument(const command& c, const char* message, const char* argument);
 bool wantsHelp(int argc, char** argv);
 
 extern const command infoCommand;
+extern const command captureCommand;
+extern const command stillCommand;
+extern const command sheetCommand;
+extern const command playCommand;
+extern const command positionsCommand;
+extern const command benchCommand;

@@ -1,9 +1,12 @@
 // info: what the content sources baked into, per world and per glyph.
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
+#include "arguments.h"
 #include "commands.h"
+#include "moduleinfo.h"
 #include "world/content.h"
 #include "world/world.h"
 
@@ -29,7 +32,16 @@ void worldRow(const char* name, const builtinWorld& c, const float* positions) {
 }
 
 int run(int argc, char** argv) {
-    if (argc > 0) return badArgument(infoCommand, "takes no arguments, found", argv[0]);
+    const char* module = nullptr;
+    for (int i = 0; i < argc; i++) {
+        if (!std::strcmp(argv[i], "--module")) {
+            if (!(module = optionValue(infoCommand, argc, argv, i))) return 2;
+        } else {
+            return badArgument(infoCommand, "unknown argument", argv[i]);
+        }
+    }
+    std::string path;
+    if (int status = findModule(infoCommand, module, path)) return status;
     std::printf("%-8s %6s %8s %5s %-12s %5s %7s\n", "world", "bodies", "vertices", "faces", "colours", "bytes",
                 "cameras");
     worldRow("overlay", overlayContent, overlayContent.positions);
@@ -44,16 +56,21 @@ int run(int argc, char** argv) {
         float advance = width / 1.8f * glyphs.scale + 0.1f;  // as drawText steps, at text scale 1
         std::printf("%-6c %8.6g %8.5f\n", 'a' + g, width, advance);
     }
-    return 0;
+    std::printf("\n");
+    return printModuleInfo(path.c_str()) ? 0 : 1;
 }
 
 }  // namespace
 
 const command infoCommand = {
-    "info", "the built-in worlds' sizes and the glyph widths",
-    "usage: paperlantern-tool info\n"
+    "info", "the built-in worlds' sizes, the glyph widths and the module",
+    "usage: paperlantern-tool info [--module PATH]\n"
     "\n"
     "Prints one row per built-in world (overlay, glyph, scene0 ... scene4): bodies, vertices, faces,\n"
     "the colour indices its blob uses, blob bytes and cameras; then one row per glyph: its width in\n"
-    "blob units and the advance drawText makes after it at text scale 1.\n",
+    "blob units and the advance drawText makes after it at text scale 1; then the module: its\n"
+    "title, orders, rows per pattern, channels, instruments, initial speed and tempo, and how long\n"
+    "it plays.\n"
+    "\n"
+    "  --module PATH  describe this XM module instead of the bundle's own\n",
     run};

@@ -1,0 +1,20 @@
+// Argument reading shared by the commands: option values, numbers and the module to play.
+//
+// Each reader prints the command's one error line (badArgument) and returns false when the
+// argument is wrong; the command then returns status 2.
+#pragma once
+
+#include <string>
+
+#include "commands.h"
+
+// The value after the option at argv[i], moving i onto it; null when the option is the last word.
+const char* optionValue(const command& c, int argc, char** argv, int& i);
+// A whole number from low to high.
+bool wholeNumber(const command& c, const char* option, const char* text, int low, int high, int& value);
+// A time in seconds from 0 to an hour.
+bool secondsValue(const command& c, const char* option, const char* text, double& value);
+// The module to play: the one given after --module (null for none) or the bundle's own
+// Contents/Resources/TUNDRAS.XM. Returns 0 when it loads; otherwise prints why and returns
+// 2 for a given module, 1 for the bundle's own.
+int findModule(const command& c, const char* given, std::string& path);

@@ -1,0 +1,155 @@
+// bench: what a frame of the show costs on the offscreen backend, scene window by scene window.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "allocations.h"
+#include "app/app.h"
+#include "app/platform.h"
+#include "arguments.h"
+#include "commands.h"
+#include "music/music.h"
+#include "show/show.h"
+#include "showrun.h"
+#include "windows.h"
+
+namespace {
+
+double nowMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
+struct costs {
+    std::vector<double> cpu, gl, bare;  // milliseconds, one per frame
+    int64_t allocations = 0;            // after the first second
+    int framesCounted = 0;              // frames after the first second
+};
+
+struct spread {
+    double median, p99, worst;
+};
+
+spread spreadOf(std::vector<double> v) {
+    if (v.empty()) return {0, 0, 0};
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return {v[n / 2], v[std::min(n - 1, size_t(0.99 * double(n)))], v.back()};
+}
+
+std::vector<double> sums(const costs& c) {
+    std::vector<double> total;
+    for (size_t i = 0; i < c.cpu.size(); i++) total.push_back(c.cpu[i] + c.gl[i]);
+    return total;
+}
+
+void printRow(const char* name, const costs& c, double bareMedian) {
+    if (c.cpu.empty()) return;
+    spread cpu = spreadOf(c.cpu), gl = spreadOf(c.gl), total = spreadOf(sums(c));
+    char allocations[32];
+    if (c.framesCounted) std::snprintf(allocations, sizeof allocations, "%.2f", double(c.allocations) / c.framesCounted);
+    else std::snprintf(allocations, sizeof allocations, "-");
+    std::printf("%-22s %6zu  %6.2f %6.2f %7.2f  %6.2f %6.2f %7.2f  %6.1fx %6.1fx  %7s\n", name, c.cpu.size(), cpu.median,
+                cpu.p99, cpu.worst, gl.median, gl.p99, gl.worst, total.median / bareMedian, total.p99 / bareMedian,
+                allocations);
+}
+
+int run(int argc, char** argv) {
+    const char* module = nullptr;
+    int fps = 60;
+    for (int i = 0; i < argc; i++) {
+        const char* a = argv[i];
+        const char* v = nullptr;
+        if (!std::strcmp(a, "--module")) {
+            if (!(module = optionValue(benchCommand, argc, argv, i))) return 2;
+        } else if (!std::strcmp(a, "--fps")) {
+            if (!(v = optionValue(benchCommand, argc, argv, i)) || !wholeNumber(benchCommand, "--fps", v, 1, 240, fps))
+                return 2;
+        } else {
+            return badArgument(benchCommand, "unknown argument", a);
+        }
+    }
+    std::string path;
+    if (int status = findModule(benchCommand, module, path)) return status;
+
+    double startUp = nowMs();
+    beginRun(path.c_str(), fps);
+    glFinish();
+    startUp = nowMs() - startUp;
+
+    std::vector<costs> windows(size_t(sceneWindowCount) + 1);  // the last: rows between scenes
+    costs all;
+    for (int frame = 0; showGoesOn(); frame++) {
+        // The window is the one heard as the frame starts: ask at the frame's own time.
+        int allocationsBefore = int(allocationsMade());
+        double t0 = nowMs();
+        directFrame();
+        double t1 = nowMs();
+        glFinish();  // the rasteriser's share: what the GL still had to do after the last call
+        double t2 = nowMs();
+        int window = windowAt(musicOrder(), musicRow());
+        swapBuffers();
+        int64_t allocated = allocationsMade() - allocationsBefore;
+        // The bare frame, in the same run: a clear and a present of nothing else.
+        double t3 = nowMs();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+        double bare = nowMs() - t3;
+        if (!showGoesOn()) break;  // the frame that hears the end is not the show's
+        costs& w = windows[window < 0 ? size_t(sceneWindowCount) : size_t(window)];
+        for (costs* c : {&w, &all}) {
+            c->cpu.push_back(t1 - t0);
+            c->gl.push_back(t2 - t1);
+            c->bare.push_back(bare);
+            if (frame >= fps) {
+                c->allocations += allocated;
+                c->framesCounted++;
+            }
+        }
+    }
+    double bareMedian = spreadOf(all.bare).median;
+    if (bareMedian <= 0) bareMedian = 1e-3;
+
+    std::printf("start-up (display, worlds, module): %.1f ms\n", startUp);
+    std::printf("bare frame (clear and present): median %.3f ms, p99 %.3f ms\n", bareMedian, spreadOf(all.bare).p99);
+    std::printf("allocations per frame after the first second: %.2f (%lld in %d frames)\n\n",
+                all.framesCounted ? double(all.allocations) / all.framesCounted : 0.0, (long long)all.allocations,
+                all.framesCounted);
+    std::printf("%-22s %6s  %-22s  %-22s  %-15s  %7s\n", "", "", "cpu ms per frame", "gl ms per frame",
+                "frame / bare", "allocs");
+    std::printf("%-22s %6s  %6s %6s %7s  %6s %6s %7s  %7s %7s  %7s\n", "window", "frames", "median", "p99", "worst",
+                "median", "p99", "worst", "median", "p99", "/frame");
+    std::string lower;
+    for (int i = 0; i < sceneWindowCount; i++) {
+        lower = sceneWindows[i].label;
+        for (char& ch : lower) ch = char(std::tolower(ch));
+        printRow(lower.c_str(), windows[size_t(i)], bareMedian);
+    }
+    printRow("between scenes", windows.back(), bareMedian);
+    printRow("whole show", all, bareMedian);
+    return 0;
+}
+
+}  // namespace
+
+const command benchCommand = {
+    "bench", "the cost of a frame per scene window, beside a bare frame",
+    "usage: paperlantern-tool bench [--fps N] [--module PATH]\n"
+    "\n"
+    "Runs the whole show deterministically on the offscreen backend and prints, per scene window,\n"
+    "the median, 99th percentile and worst milliseconds per frame:\n"
+    "  cpu   the show's own code on the main thread, with the GL calls it makes (directFrame)\n"
+    "  gl    the work the GL still had to finish after the frame's last call (glFinish)\n"
+    "and the whole frame as a ratio to a bare frame (a clear and present, measured after every\n"
+    "frame of the same run); the allocations made per frame after the first second (the show makes\n"
+    "none in steady state); and the start-up time. Times are wall-clock on this machine.\n"
+    "\n"
+    "  --fps N        frames a second of the run, 1 to 240 (default 60)\n"
+    "  --module PATH  play this XM module instead of the bundle's own\n",
+    run};

@@ -1,0 +1,140 @@
+// capture: the whole show, deterministic, encoded by ffmpeg or written as PNG frames and a WAV.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/offscreen.h"
+#include "arguments.h"
+#include "commands.h"
+#include "encoder.h"
+#include "folders.h"
+#include "music/offline.h"
+#include "music/wav.h"
+#include "png.h"
+#include "progress.h"
+#include "showrun.h"
+
+namespace {
+
+struct capture {
+    encoder video;           // -o: ffmpeg
+    std::string folder;      // --frames: PNGs and audio.wav here
+    wavfile wav;
+    std::vector<float> audio;  // rendered and not yet sent to ffmpeg
+    progress bar;
+    int framesDone = 0;
+    bool failed = false;     // a frame file could not be written
+};
+
+void takeAudio(const float* stereo, int frames, void* user) {
+    auto* c = static_cast<capture*>(user);
+    if (c->folder.empty()) c->audio.insert(c->audio.end(), stereo, stereo + 2 * frames);
+    else writeWav(c->wav, stereo, frames);
+}
+
+void sendAudio(capture& c) {
+    encodeAudio(c.video, c.audio.data(), int(c.audio.size() / 2));
+    c.audio.clear();
+}
+
+void takeFrame(const uint8_t* rgba, int width, int height, int frame, void* user) {
+    auto* c = static_cast<capture*>(user);
+    if (exitRequested) return;  // the frame that hears the end: the show is over
+    if (c->folder.empty()) {
+        sendAudio(*c);  // first the sound up to this frame's time
+        encodeFrame(c->video, rgba, width, height);
+    } else {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%06d.png", frame);
+        if (!writePng((c->folder + name).c_str(), rgba, 4, width, height, true, 1)) c->failed = true;
+    }
+    c->framesDone = frame + 1;
+    showProgress(c->bar, c->framesDone);
+}
+
+int run(int argc, char** argv) {
+    const char *output = nullptr, *frames = nullptr, *module = nullptr;
+    int fps = 60;
+    for (int i = 0; i < argc; i++) {
+        const char* a = argv[i];
+        const char** value = !std::strcmp(a, "-o") ? &output
+                             : !std::strcmp(a, "--frames") ? &frames
+                             : !std::strcmp(a, "--module") ? &module
+                                                            : nullptr;
+        if (value) {
+            if (!(*value = optionValue(captureCommand, argc, argv, i))) return 2;
+        } else if (!std::strcmp(a, "--fps")) {
+            const char* v = optionValue(captureCommand, argc, argv, i);
+            if (!v || !wholeNumber(captureCommand, "--fps", v, 1, 240, fps)) return 2;
+        } else {
+            return badArgument(captureCommand, "unknown argument", a);
+        }
+    }
+    if (!output == !frames)
+        return badArgument(captureCommand, "needs one of -o FILE.mp4 and --frames DIR, found",
+                           output ? "both" : "neither");
+    std::string path;
+    if (int status = findModule(captureCommand, module, path)) return status;
+
+    capture c;
+    if (frames) {
+        c.folder = frames;
+        if (!makeFolder(frames)) {
+            std::fprintf(stderr, "paperlantern-tool capture: cannot make the folder %s\n", frames);
+            return 1;
+        }
+        if (!openWav(c.wav, (c.folder + "/audio.wav").c_str())) {
+            std::fprintf(stderr, "paperlantern-tool capture: cannot write %s/audio.wav\n", frames);
+            return 1;
+        }
+    } else if (!startEncoder(c.video, output, fps)) {
+        std::fprintf(stderr, "paperlantern-tool capture: cannot start ffmpeg\n");
+        return 1;
+    }
+
+    const char* why = "";
+    startProgress(c.bar, showFrames(moduleTimeline(path.c_str(), &why), fps), fps);
+    setFrameSink(takeFrame, &c);
+    setAudioSink(takeAudio, &c);
+    beginRun(path.c_str(), fps);
+    while (showGoesOn() && !c.failed && !c.video.broken) runFrame();
+    endProgress(c.bar);
+
+    if (frames) {
+        if (!closeWav(c.wav) || c.failed) {
+            std::fprintf(stderr, "paperlantern-tool capture: cannot write the frames in %s\n", frames);
+            return 1;
+        }
+        std::fprintf(stderr, "%d frames and audio.wav in %s\n", c.framesDone, frames);
+        return 0;
+    }
+    sendAudio(c);  // the sound of the last frame's time on screen
+    if (!finishEncoder(c.video, &why)) {
+        std::fprintf(stderr, "paperlantern-tool capture: %s\n", why);
+        return 1;
+    }
+    std::fprintf(stderr, "%d frames, %.3f s, in %s\n", c.framesDone, double(c.framesDone) / fps, output);
+    return 0;
+}
+
+}  // namespace
+
+const command captureCommand = {
+    "capture", "the whole show as an MP4 video (or PNG frames and a WAV)",
+    "usage: paperlantern-tool capture -o FILE.mp4 [--fps N] [--module PATH]\n"
+    "       paperlantern-tool capture --frames DIR [--fps N] [--module PATH]\n"
+    "\n"
+    "Runs the whole show deterministically: frame n is shown at n / fps seconds and the music is\n"
+    "rendered in step with it, exactly as a viewer would have seen and heard it. The same run twice\n"
+    "gives the same frames.\n"
+    "\n"
+    "  -o FILE.mp4    encode with ffmpeg: H.264 1024 x 768 at the frame rate, AAC audio; the frames\n"
+    "                 go through a pipe and never touch the disk. An existing file is overwritten.\n"
+    "  --frames DIR   write DIR/000000.png, DIR/000001.png, ... and DIR/audio.wav instead\n"
+    "  --fps N        frames a second, 1 to 240 (default 60)\n"
+    "  --module PATH  play this XM module instead of the bundle's own\n"
+    "\n"
+    "A progress bar on standard error shows frames done, speed relative to real time and time left.\n",
+    run};

@@ -1,0 +1,91 @@
+// ffmpeg as a child process, fed through pipes.
+#include "encoder.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static const int missingProgram = 127;  // the child's status when ffmpeg could not be run
+
+static bool writeAll(encoder& e, int fd, const void* data, size_t bytes) {
+    const char* p = static_cast<const char*>(data);
+    while (bytes > 0 && !e.broken) {
+        ssize_t n = write(fd, p, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) e.broken = true;
+        else {
+            p += n;
+            bytes -= size_t(n);
+        }
+    }
+    return !e.broken;
+}
+
+bool startEncoder(encoder& e, const char* path, int fps) {
+    int videoPipe[2], audioPipe[2];
+    if (pipe2(videoPipe, O_CLOEXEC) != 0) return false;
+    if (pipe2(audioPipe, O_CLOEXEC) != 0) return false;
+    fcntl(audioPipe[1], F_SETPIPE_SZ, 1 << 20);  // audio runs ahead of a frame by up to a frame's worth
+    std::string rate = std::to_string(fps);
+    // The output is named file:PATH so that a path beginning with '-' stays a file name.
+    std::string output = std::string("file:") + path;
+    // Raw inputs whose form is given: ffmpeg needs no probing, which would read ahead on one pipe
+    // while the other waits to be written.
+    const char* args[] = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                          "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", "1024x768", "-framerate",
+                          rate.c_str(), "-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:3",
+                          "-f", "f32le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:4",
+                          "-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
+                          "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", output.c_str(), nullptr};
+    fflush(stdout);
+    fflush(stderr);
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, 0);
+        // Out of the way first: either pipe end may already sit on 3 or 4.
+        int video = fcntl(videoPipe[0], F_DUPFD_CLOEXEC, 10);
+        int audio = fcntl(audioPipe[0], F_DUPFD_CLOEXEC, 10);
+        dup2(video, 3);  // the copies are kept open across exec
+        dup2(audio, 4);
+        execvp("ffmpeg", const_cast<char* const*>(args));
+        _exit(missingProgram);
+    }
+    close(videoPipe[0]);
+    close(audioPipe[0]);
+    signal(SIGPIPE, SIG_IGN);  // a gone ffmpeg shows as a failed write, not a killed tool
+    e.process = child;
+    e.video = videoPipe[1];
+    e.audio = audioPipe[1];
+    return true;
+}
+
+void encodeFrame(encoder& e, const uint8_t* rgba, int width, int height) {
+    writeAll(e, e.video, rgba, size_t(width) * height * 4);
+}
+
+void encodeAudio(encoder& e, const float* stereo, int frames) {
+    writeAll(e, e.audio, stereo, size_t(frames) * 2 * sizeof(float));
+}
+
+bool finishEncoder(encoder& e, const char** why) {
+    close(e.video);
+    close(e.audio);
+    int status = 0;
+    while (waitpid(e.process, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == missingProgram) {
+        *why = "cannot run ffmpeg: is the ffmpeg package installed?";
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || e.broken) {
+        *why = "ffmpeg failed (its message is above)";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+// The module part of info.
+#include "moduleinfo.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "music/module.h"
+#include "music/offline.h"
+
+bool printModuleInfo(const char* path) {
+    const char* why = "";
+    openmpt_module* module = loadModule(path, &why);
+    if (!module) {
+        std::fprintf(stderr, "paperlantern-tool info: cannot read the module %s (%s)\n", path, why);
+        return false;
+    }
+    const char* title = openmpt_module_get_metadata(module, "title");
+    int orders = openmpt_module_get_num_orders(module);
+    std::set<int> patternRows;
+    for (int o = 0; o < orders; o++)
+        patternRows.insert(openmpt_module_get_pattern_num_rows(module, openmpt_module_get_order_pattern(module, o)));
+    std::string rows;
+    for (int r : patternRows) rows += (rows.empty() ? "" : ", ") + std::to_string(r);
+    std::vector<rowstart> timeline = moduleTimeline(path, &why);
+
+    std::printf("module       %s\n", path);
+    std::printf("title        %s\n", title && *title ? title : "(none)");
+    std::printf("orders       %d\n", orders);
+    std::printf("rows         %s per pattern\n", rows.c_str());
+    std::printf("channels     %d\n", openmpt_module_get_num_channels(module));
+    std::printf("instruments  %d\n", openmpt_module_get_num_instruments(module));
+    std::printf("speed        %d ticks per row\n", openmpt_module_get_current_speed(module));
+    std::printf("tempo        %d\n", openmpt_module_get_current_tempo(module));
+    double seconds = timeline.empty() ? 0 : timeline.back().seconds;
+    std::printf("duration     %d:%06.3f (%.3f s)\n", int(seconds) / 60, seconds - 60 * (int(seconds) / 60), seconds);
+    openmpt_free_string(title);
+    openmpt_module_destroy(module);
+    return true;
+}

@@ -1,0 +1,47 @@
+// play: the live show in a window or fullscreen, from any order. The live backends are another
+// program's (a program links one platform and one music backend), so after checking the arguments
+// this command becomes paperlantern-play, beside it in the bundle.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/platform.h"
+#include "arguments.h"
+#include "commands.h"
+#include "playoptions.h"
+
+namespace {
+
+int run(int argc, char** argv) {
+    playoptions options;
+    if (int status = readPlayOptions(argc, argv, options)) return status;
+    std::string module;
+    if (int status = findModule(playCommand, options.module, module)) return status;
+    std::string program = std::string(bundlePath()) + "/" + playProgram;
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>(playProgram));
+    for (int i = 0; i < argc; i++) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    fflush(stdout);
+    execv(program.c_str(), args.data());
+    std::fprintf(stderr, "paperlantern-tool play: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    return 1;
+}
+
+}  // namespace
+
+const command playCommand = {
+    "play", "the live show, with sound, in a window or fullscreen, from any order",
+    "usage: paperlantern-tool play [--window] [--from ORDER] [--module PATH]\n"
+    "\n"
+    "Plays the show live, as paperlantern does: real audio, real clock, Escape or a mouse button\n"
+    "to stop. Needs a display and a sound device.\n"
+    "\n"
+    "  --window       a resizable 1024 x 768 window instead of the whole desktop\n"
+    "  --from ORDER   start the music at row 0 of this order, 0 to 14 (default 0); the scenes'\n"
+    "                 one-time set-ups run as they begin\n"
+    "  --module PATH  play this XM module instead of the bundle's own\n",
+    run};

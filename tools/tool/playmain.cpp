@@ -1,0 +1,16 @@
+// paperlantern-play: the live show (real audio, real clock) with the options of
+// paperlantern-tool play, which starts it: in a window, from an order, on another module.
+// The show's one-time set-ups run as their scenes begin, wherever playback starts.
+#include "app/app.h"
+#include "app/live.h"
+#include "music/live.h"
+#include "playoptions.h"
+
+int main(int argc, char** argv) {
+    playoptions options;
+    if (int status = readPlayOptions(argc - 1, argv + 1, options)) return status;
+    setLiveWindowed(options.window);
+    setLiveStartOrder(options.fromOrder);
+    if (options.module) setLiveModulePath(options.module);
+    return runShow();
+}

@@ -1,0 +1,42 @@
+// positions: the module's row timeline over its first pass.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "commands.h"
+#include "music/offline.h"
+
+namespace {
+
+int run(int argc, char** argv) {
+    const char* module = nullptr;
+    for (int i = 0; i < argc; i++) {
+        if (!std::strcmp(argv[i], "--module")) {
+            if (!(module = optionValue(positionsCommand, argc, argv, i))) return 2;
+        } else {
+            return badArgument(positionsCommand, "unknown argument", argv[i]);
+        }
+    }
+    std::string path;
+    if (int status = findModule(positionsCommand, module, path)) return status;
+    const char* why = "";
+    std::vector<rowstart> rows = moduleTimeline(path.c_str(), &why);
+    for (const rowstart& r : rows)
+        if (r.order >= 0) std::printf("%.6f %d %d\n", r.seconds, r.order, r.row);
+    return 0;
+}
+
+}  // namespace
+
+const command positionsCommand = {
+    "positions", "the module's row timeline: when each row starts",
+    "usage: paperlantern-tool positions [--module PATH]\n"
+    "\n"
+    "Plays the module once through on the offline player and prints one line per row start,\n"
+    "'SECONDS ORDER ROW', in playing order: SECONDS is the row's first audio frame / 44100, from\n"
+    "the start of playback, with six decimals.\n"
+    "\n"
+    "  --module PATH  the XM module to read instead of the bundle's own\n",
+    run};

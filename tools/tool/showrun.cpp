@@ -1,0 +1,73 @@
+// A deterministic run of the show on the offscreen platform and the offline music.
+#include "showrun.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "app/app.h"
+#include "app/offscreen.h"
+#include "app/platform.h"
+#include "music/music.h"
+#include "show/show.h"
+
+void beginRun(const char* modulePath, int fps) {
+    setFrameRate(fps);
+    setOfflineModulePath(modulePath);
+    openDisplay();
+    prepareShow();
+    startMusic();
+    musicStartMs = float(clockMs());
+}
+
+bool showGoesOn() { return exitRequested == 0; }
+
+void runFrame() {
+    directFrame();
+    swapBuffers();
+}
+
+double showEndSeconds(const std::vector<rowstart>& timeline) {
+    for (const rowstart& r : timeline)
+        if (r.order >= 15 || r.order < 0) return r.seconds;
+    return 0;
+}
+
+int showFrames(const std::vector<rowstart>& timeline, int fps) {
+    // The offline music answers with the position of the last audio frame rendered by then:
+    // frame n hears the end once round(n / fps × 44100) frames take in the end's first one.
+    int64_t endFrame = std::llround(showEndSeconds(timeline) * 44100);
+    int n = 0;
+    while (std::llround(n * 1000.0 / fps * 44100 / 1000.0) < endFrame + 1) n++;
+    return n;
+}
+
+namespace {
+
+struct grab {
+    frameSink sink;
+    void* user;
+    int handed = 0;
+};
+
+void grabShown(const uint8_t* rgba, int width, int height, int frame, void* user) {
+    auto* g = static_cast<grab*>(user);
+    if (exitRequested) return;  // the frame that hears the end is not the show's
+    g->sink(rgba, width, height, frame, g->user);
+    g->handed++;
+}
+
+}  // namespace
+
+int runToFrames(const std::vector<int>& wanted, frameSink sink, void* user) {
+    grab g = {sink, user};
+    size_t next = 0;
+    while (next < wanted.size() && showGoesOn()) {
+        int frame = framesPresented();
+        bool wantedNow = wanted[next] == frame;
+        setFrameSink(wantedNow ? grabShown : nullptr, &g);  // no read-back for the frames in between
+        runFrame();
+        while (next < wanted.size() && wanted[next] <= frame) next++;
+    }
+    setFrameSink(nullptr, nullptr);
+    return g.handed;
+}

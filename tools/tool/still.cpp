@@ -1,0 +1,112 @@
+// still: the frames on screen at given times of a deterministic run, as PNG files.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "commands.h"
+#include "folders.h"
+#include "png.h"
+#include "showrun.h"
+
+namespace {
+
+struct stills {
+    std::string folder;
+    int written = 0;
+    bool failed = false;
+};
+
+void writeStill(const uint8_t* rgba, int width, int height, int frame, void* user) {
+    auto* s = static_cast<stills*>(user);
+    char name[32];
+    std::snprintf(name, sizeof name, "/%06d.png", frame);
+    std::string path = s->folder + name;
+    if (writePng(path.c_str(), rgba, 4, width, height, true, 6)) {
+        std::printf("%s\n", path.c_str());
+        s->written++;
+    } else {
+        std::fprintf(stderr, "paperlantern-tool still: cannot write %s\n", path.c_str());
+        s->failed = true;
+    }
+}
+
+int run(int argc, char** argv) {
+    const char *output = nullptr, *module = nullptr;
+    std::vector<double> times;
+    std::vector<const char*> timeTexts;
+    int fps = 60;
+    for (int i = 0; i < argc; i++) {
+        const char* a = argv[i];
+        const char* v = nullptr;
+        if (!std::strcmp(a, "-o") || !std::strcmp(a, "--module")) {
+            if (!(v = optionValue(stillCommand, argc, argv, i))) return 2;
+            (a[1] == 'o' ? output : module) = v;
+        } else if (!std::strcmp(a, "--at")) {
+            double t = 0;
+            if (!(v = optionValue(stillCommand, argc, argv, i)) || !secondsValue(stillCommand, "--at", v, t)) return 2;
+            times.push_back(t);
+            timeTexts.push_back(v);
+        } else if (!std::strcmp(a, "--fps")) {
+            if (!(v = optionValue(stillCommand, argc, argv, i)) || !wholeNumber(stillCommand, "--fps", v, 1, 240, fps))
+                return 2;
+        } else {
+            return badArgument(stillCommand, "unknown argument", a);
+        }
+    }
+    if (times.empty()) return badArgument(stillCommand, "needs at least one --at SECONDS, found", "none");
+    if (!output) return badArgument(stillCommand, "needs -o DIR, found", "none");
+    std::string path;
+    if (int status = findModule(stillCommand, module, path)) return status;
+
+    const char* why = "";
+    std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    int showLength = showFrames(timeline, fps);
+    std::vector<int> frames;
+    for (size_t i = 0; i < times.size(); i++) {
+        int frame = int(std::floor(times[i] * fps));
+        if (frame >= showLength) {
+            char message[96];
+            std::snprintf(message, sizeof message, "--at is past the show's end at %.3f s, found",
+                          double(showLength) / fps);
+            return badArgument(stillCommand, message, timeTexts[i]);
+        }
+        frames.push_back(frame);
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    if (!makeFolder(output)) {
+        std::fprintf(stderr, "paperlantern-tool still: cannot make the folder %s\n", output);
+        return 1;
+    }
+
+    stills s;
+    s.folder = output;
+    beginRun(path.c_str(), fps);
+    runToFrames(frames, writeStill, &s);
+    if (s.failed) return 1;
+    if (s.written < int(frames.size())) {
+        std::fprintf(stderr, "paperlantern-tool still: the show ended before frame %d\n", frames.back());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+const command stillCommand = {
+    "still", "the frames on screen at given times, as PNG files",
+    "usage: paperlantern-tool still --at SECONDS [--at SECONDS ...] -o DIR [--fps N] [--module PATH]\n"
+    "\n"
+    "Runs the show deterministically and writes the frame on screen at each time, frame\n"
+    "floor(SECONDS x fps), as a 1024 x 768 PNG named by its frame number in six digits\n"
+    "(DIR/001792.png), so the files sort in time order. Prints the path of each file written.\n"
+    "\n"
+    "  --at SECONDS   a time from the start of the music; give as many as you like\n"
+    "  -o DIR         the folder for the pictures (made if missing)\n"
+    "  --fps N        frames a second of the run, 1 to 240 (default 60)\n"
+    "  --module PATH  play this XM module instead of the bundle's own\n",
+    run};
