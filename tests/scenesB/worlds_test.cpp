@@ -29,7 +29,7 @@ struct point {
     float x, y;
 };
 
-// Corner j of face f of body b, in blob units with the body's offset.
+// Vertex j of body b in blob units, the body's offset added.
 point corner(const body& b, int j) {
     return {b.vertices[j].x + b.position.x, b.vertices[j].y + b.position.y};
 }
