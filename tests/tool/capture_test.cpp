@@ -1,0 +1,106 @@
+// capture: the whole show of the fast module as a video, and as frames and a WAV.
+#include <cstdio>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "tool_support.h"
+
+namespace {
+
+const int fps = 30;  // not the default 60: the file must carry the rate asked for
+
+double orderFifteenStarts() {
+    toolResult r = runTool({"positions", "--module", modules + "/fast.xm"});
+    for (const rowline& line : parsePositions(r.out))
+        if (line.order == 15) return line.seconds;
+    return -1;
+}
+
+// ffprobe's view of one stream: key=value lines.
+std::map<std::string, std::string> probeStream(const std::string& file, const char* stream) {
+    toolResult r = runProgram({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
+                               "stream=codec_name,width,height,r_frame_rate,duration,nb_frames", "-of",
+                               "default=noprint_wrappers=1", file});
+    std::map<std::string, std::string> fields;
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find('=') != std::string::npos) fields[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+    return fields;
+}
+
+// The checksum of every decoded picture, in order.
+std::string decodedFrames(const std::string& file) {
+    toolResult r = runProgram({"ffmpeg", "-v", "error", "-i", file, "-map", "0:v", "-f", "framemd5", "-"});
+    std::string lines;
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') lines += line + "\n";
+    return lines;
+}
+
+TEST(capture, encodesTheWholeShowAt1024By768WithItsSoundTwiceAlike) {
+    std::string folder = freshFolder("capture");
+    double end = orderFifteenStarts();
+    ASSERT_GT(end, 5.0);
+    std::string files[2] = {folder + "/one.mp4", folder + "/two.mp4"};
+    for (const std::string& file : files) {
+        toolResult r = runTool({"capture", "-o", file, "--fps", std::to_string(fps), "--module", modules + "/fast.xm"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(" frames  "), std::string::npos) << r.err;  // the progress bar
+        EXPECT_NE(r.err.find("x real time"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(" left"), std::string::npos) << r.err;
+    }
+    auto video = probeStream(files[0], "v");
+    EXPECT_EQ(video["codec_name"], "h264");
+    EXPECT_EQ(video["width"], "1024");
+    EXPECT_EQ(video["height"], "768");
+    EXPECT_EQ(video["r_frame_rate"], "30/1");
+    double duration = std::stod(video["duration"]);
+    EXPECT_NEAR(duration, end, 1.0 / fps) << "the show ends as order 15 begins";
+    auto audio = probeStream(files[0], "a");
+    EXPECT_EQ(audio["codec_name"], "aac");
+    EXPECT_NEAR(std::stod(audio["duration"]), duration, 1.0 / fps);
+
+    std::string first = decodedFrames(files[0]);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), std::stol(video["nb_frames"]));
+    EXPECT_EQ(first, decodedFrames(files[1]));
+}
+
+TEST(capture, framesModeWritesNumberedPicturesAndAWavAsLongAsThem) {
+    std::string folder = freshFolder("frames") + "/frames";  // made by the tool
+    toolResult r = runTool({"capture", "--frames", folder, "--fps", std::to_string(fps), "--module", modules + "/fast.xm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    int pictures = 0;
+    bool otherFiles = false;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == ".." || name == "audio.wav") continue;
+            if (name.size() == 10 && name.substr(6) == ".png") pictures++;
+            else otherFiles = true;
+        }
+        closedir(d);
+    }
+    EXPECT_FALSE(otherFiles);
+    double end = orderFifteenStarts();
+    EXPECT_NEAR(double(pictures) / fps, end, 1.0 / fps);
+    char last[32];
+    std::snprintf(last, sizeof last, "/%06d.png", pictures - 1);
+    picture p;
+    ASSERT_TRUE(readPng(folder + last, p));  // numbered from 000000 without a gap
+    EXPECT_EQ(p.width, 1024);
+    EXPECT_EQ(p.height, 768);
+
+    struct stat wav;
+    ASSERT_EQ(stat((folder + "/audio.wav").c_str(), &wav), 0);
+    // 44-byte header, then 16-bit stereo: exactly the frames' time of sound.
+    EXPECT_EQ(int64_t(wav.st_size) - 44, int64_t(pictures) * (44100 / fps) * 4);
+}
+
+}  // namespace
