@@ -2,6 +2,7 @@
 // whole piece loud enough without ever clipping.
 #include "modulecheck.h"
 #include "piece.h"
+#include "synth.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,26 @@ TEST(sound, everyTonalInstrumentPlaysA4At440Hz) {
     std::string name = openmpt_module_get_instrument_name(loaded.mod, 0);
 
     double hz = strongestLine(held, 420, 460);
-    EXPECT_NEAR(cents(hz, 440), 0, 5) << name << " sounds " << hz << " Hz";
+    // well inside the 5 cents an ear forgives, so that a rounding in the tuning shows
+    EXPECT_NEAR(cents(hz, 440), 0, 1) << name << " sounds " << hz << " Hz";
     // and 440 Hz is the fundamental, not an overtone of a lower note
     EXPECT_LT(magnitudeAt(held, hz / 2), 0.01 * magnitudeAt(held, hz)) << name;
   }
+}
+
+TEST(sound, playbackRatesRoundToTheSixteenthsOfASemitonePlayersUse) {
+  for (double rate : {8363.0, 16726.0, 4181.5, 44100.0, 26216.5, 351656.0, 9000.0, 8100.0}) {
+    xmsample s;
+    setPlaybackRate(s, rate);
+    EXPECT_EQ(s.finetune % 8, 0) << rate;
+    EXPECT_GE(s.finetune, -64) << rate;
+    EXPECT_LE(s.finetune, 63) << rate;
+    EXPECT_LE(std::fabs(cents(playbackRate(s), rate)), 100.0 / 32 + 1e-9) << rate;  // half a sixteenth
+  }
+  xmsample octave;
+  setPlaybackRate(octave, 2 * 8363.0);
+  EXPECT_EQ(octave.relativeNote, 12);
+  EXPECT_EQ(octave.finetune, 0);
 }
 
 TEST_F(renderedPiece, peakAtMostMinusOneDbfs) {

@@ -186,7 +186,7 @@ void writeDrums(xmpattern& p, const section& s) {
     case drumsDriving:
     case drumsClimax:
       beatGrid(p, order, 62, 46);
-      for (int row : backbeat) fillClap(p, row == 4 && order == 9 ? 3 : row, s.drums == drumsClimax ? 44 : 36);
+      for (int row : backbeat) fillClap(p, row == 4 && order == 9 ? 3 : row, s.drums == drumsClimax ? 38 : 34);
       break;
     case drumsOutro:
       for (int row : {4, 12, 20, 28}) gridClap(p, row, 40 - row / 2);

@@ -54,7 +54,7 @@ void writeBass(xmpattern& p, const section& s) {
         }
         break;
       case bassDrive:
-        for (int row = 0; row < 16; row += 2) bassNote(p, b + row, row % 4 == 2 ? octave : root, row % 4 ? 46 : 56, 0);
+        for (int row = 0; row < 16; row += 2) bassNote(p, b + row, row % 4 == 2 ? octave : root, row % 4 ? 44 : 50, 0);
         break;
       case bassStab:
         if (bar == 0) bassNote(p, s.drums == drumsHit ? 4 : 0, root, 60, 20);

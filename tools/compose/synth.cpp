@@ -63,13 +63,21 @@ std::vector<double> harmonicTable(const std::function<double(int)>& amplitude, i
   return t;
 }
 
-// A looped tonal sample: `loop` frames holding `cycles` cycles of the fundamental, after a head of
-// `head` frames (a multiple of `loop`) that fades from the bright spectrum into the dark one, which
-// the loop then holds. Both spectra have `harmonics` harmonics.
-xmsample tonalSample(int loop, int cycles, int head, const std::vector<partialvoice>& voices, int harmonics,
+// A looped tonal sample that sounds A-4 at 440 Hz. Its fundamental plays at the synthesis rate on the
+// note of `homeHz`, and its loop of about `nominalLoop` frames holds a whole number of cycles. As the
+// player's tuning moves in sixteenths of a semitone, the loop length is chosen after the tuning, so that
+// the cycle fits the rate the player will use. A head of `heads` loop lengths fades from the bright
+// spectrum into the dark one, which the loop then holds. Both spectra have `harmonics` harmonics.
+xmsample tonalSample(int nominalLoop, double homeHz, int heads, const std::vector<partialvoice>& voices, int harmonics,
                      const std::function<double(int)>& bright, const std::function<double(int)>& dark) {
+  const double a4FromC4 = std::pow(2.0, 9.0 / 12.0);  // A-4 is 9 semitones above C-4
+  const int cycles = int(std::lround(nominalLoop * homeHz / sampleRate));
+  xmsample s;
+  setPlaybackRate(s, 440.0 * nominalLoop / cycles / a4FromC4);
+  const int loop = int(std::lround(cycles * playbackRate(s) * a4FromC4 / 440.0));
+  const int head = heads * loop;
+
   std::vector<double> tb = harmonicTable(bright, harmonics), td = harmonicTable(dark, harmonics);
-  const int step = loop / tableSize;  // loop frames per table entry
   std::vector<double> f(size_t(head + loop));
   for (int n = 0; n < head + loop; ++n) {
     // weight of the bright spectrum: falls from 1 to exactly 0 at the end of the head
@@ -80,25 +88,21 @@ xmsample tonalSample(int loop, int cycles, int head, const std::vector<partialvo
     }
     double sum = 0;
     for (const partialvoice& v : voices) {
-      long p = long((int64_t(cycles + v.detune) * n) % loop);  // phase in loop frames: exact, so the loop closes
-      int i = int(p / step);
-      double frac = double(p % step) / step;
+      int64_t p = (int64_t(cycles + v.detune) * n) % loop;  // phase in loop frames: exact, so the loop closes
+      double position = double(p) * tableSize / loop;
+      int i = int(position);
+      double frac = position - i;
       double b = tb[i] + (tb[i + 1] - tb[i]) * frac, d = td[i] + (td[i + 1] - td[i]) * frac;
       sum += v.gain * (w * b + (1 - w) * d);
     }
     f[n] = sum;
   }
-  xmsample s;
   s.data = normalisedPcm(f, headroom);
   s.loopType = xmLoopForward;
   s.loopStart = uint32_t(head);
   s.loopLength = uint32_t(loop);
-  tuneToA440(s, double(loop) / cycles);
   return s;
 }
-
-// Cycles of a loop of `loop` frames for a sample that plays at the synthesis rate on note `homeHz`.
-int cyclesFor(int loop, double homeHz) { return int(std::lround(loop * homeHz / sampleRate)); }
 
 double lowPassShape(int h, double cutoff, double order) { return 1.0 / (1.0 + std::pow(h / cutoff, order)); }
 
@@ -161,15 +165,14 @@ double filterStep(biquad& f, double x) {
 }
 
 void setPlaybackRate(xmsample& sample, double rate) {
-  long steps = std::lround(1536.0 * std::log2(rate / c4Rate));  // 1/128 semitones above C-4 at 8363 Hz
-  long semitones = (steps + 64 + 128 * 1000) / 128 - 1000;      // nearest semitone, finetune in −64…63
+  long steps = 8 * std::lround(192.0 * std::log2(rate / c4Rate));  // 1/128 semitones above C-4 at 8363 Hz, in 8s
+  long semitones = (steps + 64 + 128 * 1000) / 128 - 1000;          // nearest semitone, finetune in −64…56
   sample.relativeNote = int8_t(semitones);
   sample.finetune = int8_t(steps - semitones * 128);
 }
 
-void tuneToA440(xmsample& sample, double framesPerCycle) {
-  double rateAtA4 = 440.0 * framesPerCycle;
-  setPlaybackRate(sample, rateAtA4 / std::pow(2.0, 9.0 / 12.0));  // A-4 is 9 semitones above C-4
+double playbackRate(const xmsample& sample) {
+  return c4Rate * std::pow(2.0, (sample.relativeNote * 128 + sample.finetune) / 1536.0);
 }
 
 std::vector<int16_t> normalisedPcm(const std::vector<double>& frames, double peak) {
@@ -252,13 +255,11 @@ xminstrument synthTom() {
 
 // A filtered saw with a strong fundamental, brighter in its first moment.
 xminstrument synthBass() {
-  const int loop = 32768;
-  int cycles = cyclesFor(loop, 55.0);  // A-1 plays near the synthesis rate
   auto spectrum = [](double cutoff) {
     return [cutoff](int h) { return (h == 1 ? 1.6 : 1.0) / h * lowPassShape(h, cutoff, 4); };
   };
   xminstrument ins = singleSample(
-      "bass", tonalSample(loop, cycles, loop, {partialvoice{}}, 48, spectrum(14), spectrum(5)), 128);
+      "bass", tonalSample(32768, 55.0, 1, {partialvoice{}}, 48, spectrum(14), spectrum(5)), 128);  // home: A-1
   ins.volumeEnvelope = envelope({0, 2, 14, 40}, {64, 60, 46, 42}, 3);
   ins.fadeout = 0xC00;
   return ins;
@@ -266,13 +267,11 @@ xminstrument synthBass() {
 
 // Three detuned saws, softly filtered, with a slow swell: chords in the middle of the field.
 xminstrument synthPad() {
-  const int loop = 65536;
-  int cycles = cyclesFor(loop, 220.0);  // A-3 plays near the synthesis rate
   auto saw = [](int h) { return 1.0 / h * lowPassShape(h, 9, 2); };
   std::vector<partialvoice> voices(3);
   voices[0].detune = -1, voices[0].gain = 0.7;  // one cycle per loop: about 5 cents
   voices[2].detune = 1, voices[2].gain = 0.7;
-  xminstrument ins = singleSample("pad", tonalSample(loop, cycles, 0, voices, 24, saw, saw), 128);
+  xminstrument ins = singleSample("pad", tonalSample(65536, 220.0, 0, voices, 24, saw, saw), 128);  // home: A-3
   ins.volumeEnvelope = envelope({0, 18, 48}, {0, 64, 54}, 2);
   ins.fadeout = 0x1C0;
   return ins;
@@ -280,14 +279,12 @@ xminstrument synthPad() {
 
 // A hollow square with a touch of even harmonics and a second voice a few cents above.
 xminstrument synthLead() {
-  const int loop = 32768;
-  int cycles = cyclesFor(loop, 440.0);
   auto square = [](double cutoff) {
     return [cutoff](int h) { return (h % 2 ? 1.0 : 0.25) / h * lowPassShape(h, cutoff, 2); };
   };
   std::vector<partialvoice> voices(2);
   voices[1].detune = 1, voices[1].gain = 0.45;
-  xminstrument ins = singleSample("lead", tonalSample(loop, cycles, loop, voices, 18, square(14), square(6)), 112);
+  xminstrument ins = singleSample("lead", tonalSample(32768, 440.0, 1, voices, 18, square(14), square(6)), 112);
   ins.volumeEnvelope = envelope({0, 1, 8, 24}, {0, 64, 52, 46}, 3);
   ins.fadeout = 0x700;
   return ins;
@@ -295,11 +292,9 @@ xminstrument synthLead() {
 
 // A plucked string: bright at the pick, darkening and dying away.
 xminstrument synthPluck() {
-  const int loop = 32768;
-  int cycles = cyclesFor(loop, 440.0);
   auto string = [](double cutoff) { return [cutoff](int h) { return std::pow(h, -1.1) * lowPassShape(h, cutoff, 3); }; };
   xminstrument ins =
-      singleSample("pluck", tonalSample(loop, cycles, loop, {partialvoice{}}, 12, string(10), string(2.5)), 84);
+      singleSample("pluck", tonalSample(32768, 440.0, 1, {partialvoice{}}, 12, string(10), string(2.5)), 84);
   ins.volumeEnvelope = envelope({0, 3, 10, 28, 64}, {64, 44, 22, 8, 0}, -1);
   ins.fadeout = 0x800;
   return ins;

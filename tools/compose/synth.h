@@ -34,12 +34,11 @@ biquad highPass(double hz, double q);
 biquad bandPass(double hz, double q);  // 0 dB at the centre
 double filterStep(biquad& f, double x);
 
-// Sets relative note and finetune so that note C-4 plays the sample at `rate` frames per second
-// (to the nearest 1/128 semitone).
+// Sets relative note and finetune so that note C-4 plays the sample as near `rate` frames per second
+// as players can: they apply finetune in steps of 8, a sixteenth of a semitone, as FastTracker 2 did.
 void setPlaybackRate(xmsample& sample, double rate);
-// Sets relative note and finetune so that note A-4 sounds at 440 Hz, for a sample whose waveform
-// repeats every `framesPerCycle` frames (a fraction allowed).
-void tuneToA440(xmsample& sample, double framesPerCycle);
+// The rate at which note C-4 plays the sample, from its relative note and finetune.
+double playbackRate(const xmsample& sample);
 // Frames scaled so that the largest magnitude is `peak` (of full scale), into 16-bit data.
 std::vector<int16_t> normalisedPcm(const std::vector<double>& frames, double peak);
 
