@@ -1,0 +1,91 @@
+// harden-fixtures: writes the bad and odd modules the hardening runs feed to the show.
+//
+//   harden-fixtures OUT-FOLDER GOOD-XM
+//
+// From GOOD-XM (a valid XM): cuts inside its header, its first pattern's data and its sample data.
+// Made from nothing: an empty file, pseudo-random bytes, and a small ProTracker module (another
+// format under the .xm name) of one 64-row pattern at speed 1. Prints each file's name and size.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+static std::vector<uint8_t> readAll(const char* path) {
+    std::vector<uint8_t> bytes;
+    FILE* f = fopen(path, "rb");
+    if (!f) return bytes;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    fclose(f);
+    return bytes;
+}
+
+static bool writeFile(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes, size_t size) {
+    std::string path = folder + "/" + name;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(bytes.data(), 1, size, f) == size;
+    ok = fclose(f) == 0 && ok;
+    printf("%s %zu\n", name, size);
+    return ok;
+}
+
+static uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; i--) v = v << 8 | (at + i < b.size() ? b[at + i] : 0);
+    return v;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        fprintf(stderr, "usage: harden-fixtures OUT-FOLDER GOOD-XM\n");
+        return 2;
+    }
+    std::string out = argv[1];
+    std::vector<uint8_t> xm = readAll(argv[2]);
+    if (xm.size() < 400) {
+        fprintf(stderr, "harden-fixtures: %s is not a module to cut\n", argv[2]);
+        return 1;
+    }
+    // XM layout: 60 bytes of identification, the header (its size at 60, counted from 60), then each
+    // pattern (a header of the size at its start, packed data of the size at +7), then instruments.
+    size_t patternsAt = 60 + le(xm, 60, 4);
+    size_t firstPatternData = patternsAt + le(xm, patternsAt, 4);
+    size_t firstPatternSize = le(xm, patternsAt + 7, 2);
+    size_t at = patternsAt;
+    for (uint32_t p = 0, n = le(xm, 70, 2); p < n; p++) at += le(xm, at, 4) + le(xm, at + 7, 2);
+    size_t instrumentsAt = at;
+    size_t inSamples = instrumentsAt + (xm.size() - instrumentsAt) * 3 / 4;
+    if (firstPatternSize < 16 || instrumentsAt >= xm.size()) {
+        fprintf(stderr, "harden-fixtures: %s has no pattern data or samples to cut\n", argv[2]);
+        return 1;
+    }
+
+    bool ok = writeFile(out, "empty.xm", xm, 0);
+    ok &= writeFile(out, "cut-in-id.xm", xm, 20);
+    ok &= writeFile(out, "cut-in-header.xm", xm, 100);
+    ok &= writeFile(out, "cut-in-pattern.xm", xm, firstPatternData + firstPatternSize / 2);
+    ok &= writeFile(out, "cut-in-samples.xm", xm, inSamples);
+
+    std::vector<uint8_t> noise(65536);
+    uint32_t state = 12345;  // a fixed seed: the same bytes on every run
+    for (auto& b : noise) {
+        state = state * 1664525u + 1013904223u;
+        b = uint8_t(state >> 24);
+    }
+    ok &= writeFile(out, "random.xm", noise, noise.size());
+
+    // ProTracker "M.K.": title, 31 empty sample headers, 1 order, restart 0, order table, tag,
+    // then one pattern of 64 rows x 4 channels x 4 bytes. Row 0 sets speed 1 (effect F01).
+    std::vector<uint8_t> mod(1084 + 1024, 0);
+    const char title[] = "not an xm";
+    for (size_t i = 0; i + 1 < sizeof title; i++) mod[i] = uint8_t(title[i]);
+    mod[950] = 1;   // song length: one order
+    mod[951] = 0;   // restart position
+    mod[1080] = 'M', mod[1081] = '.', mod[1082] = 'K', mod[1083] = '.';
+    mod[1084 + 2] = 0x0f;  // channel 0, row 0: effect F, parameter 1
+    mod[1084 + 3] = 0x01;
+    ok &= writeFile(out, "protracker.xm", mod, mod.size());
+    return ok ? 0 : 1;
+}
