@@ -24,6 +24,13 @@ bool loadWithOpenmpt(const std::vector<uint8_t>& bytes, loadedmodule& loaded) {
   return loaded.mod != nullptr;
 }
 
+std::string instrumentName(openmpt_module* mod, int index) {
+  const char* name = openmpt_module_get_instrument_name(mod, index);
+  std::string copy = name ? name : "";
+  openmpt_free_string(name);
+  return copy;
+}
+
 std::vector<uint8_t> composedBytes(const pieceoptions& options) {
   xmmodule module;
   std::string error;

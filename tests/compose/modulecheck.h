@@ -21,6 +21,9 @@ public:
 // Loads `bytes` into `loaded`; false (with loaded.error) when libopenmpt refuses them.
 bool loadWithOpenmpt(const std::vector<uint8_t>& bytes, loadedmodule& loaded);
 
+// Name of instrument `index` (from 0) as libopenmpt reads it.
+std::string instrumentName(openmpt_module* mod, int index);
+
 // The piece as `options` asks, encoded; fails the calling test on any error.
 std::vector<uint8_t> composedBytes(const pieceoptions& options);
 

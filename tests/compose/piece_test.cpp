@@ -125,7 +125,7 @@ TEST(piece, libxmpReadsTheSameForm) {
     EXPECT_EQ(mod->xxp[mod->xxo[order]]->rows, pieceRows);
   }
   for (int i = 0; i < mod->ins; ++i)
-    EXPECT_STREQ(mod->xxi[i].name, openmpt_module_get_instrument_name(loaded.mod, i)) << i;
+    EXPECT_EQ(mod->xxi[i].name, instrumentName(loaded.mod, i)) << i;
   xmp_release_module(ctx);
   xmp_free_context(ctx);
 }

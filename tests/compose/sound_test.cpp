@@ -51,7 +51,7 @@ TEST(sound, everyTonalInstrumentPlaysA4At440Hz) {
     std::vector<float> left(size_t(rate * 4.5)), right(left.size());
     openmpt_module_read_float_stereo(loaded.mod, 44100, left.size(), left.data(), right.data());
     std::vector<float> held(left.begin() + size_t(rate * 0.5), left.end());  // past the attack: 4 s
-    std::string name = openmpt_module_get_instrument_name(loaded.mod, 0);
+    std::string name = instrumentName(loaded.mod, 0);
 
     double hz = strongestLine(held, 420, 460);
     // well inside the 5 cents an ear forgives, so that a rounding in the tuning shows
