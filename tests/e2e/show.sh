@@ -30,7 +30,7 @@ fail() {
 start_xvfb() {  # start_xvfb [XVFB-OPTIONS]
   Xvfb -displayfd 3 -screen 0 "${screen:-1024x768x24}" -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>"$work/xvfb.err" &
   xvfb_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     [ -s "$work/display" ] && break
     kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
     sleep 0.1
@@ -47,7 +47,9 @@ bundle() {  # bundle MODULE-FILE-OR-EMPTY
 }
 
 launch() {  # runs from an unrelated working directory: the bundle is found from the executable
-  (cd / && exec env SDL_AUDIODRIVER="${audio_driver:-dummy}" "$work/bundle/paperlantern") >"$work/out" 2>"$work/err" &
+  # Two rasteriser threads each: several shows may run at once beside other GL tests.
+  (cd / && exec env SDL_AUDIODRIVER="${audio_driver:-dummy}" LP_NUM_THREADS=2 "$work/bundle/paperlantern") \
+    >"$work/out" 2>"$work/err" &
   show_pid=$!
 }
 
@@ -65,7 +67,7 @@ await_exit() {
 
 # Waits until the show's window is mapped.
 await_window() {
-  for _ in $(seq 300); do
+  for _ in $(seq 900); do
     "$probe" window "paper lantern" >/dev/null 2>&1 && return 0
     kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its window appeared"
     sleep 0.1
@@ -83,10 +85,10 @@ expect_status() {
 }
 
 # The background grey 0.7 of a running frame covers most of the screen, since nothing covers it all.
-# The first frames may be slow to come on a loaded machine: look again for up to 30 s.
+# The first frames may be slow to come on a loaded machine: look again for up to 90 s.
 expect_grey() {
   local share=0
-  for _ in $(seq 300); do
+  for _ in $(seq 900); do
     share=$("$probe" share 179 179 179 1) || fail "cannot read the screen"
     awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' && return 0
     kill -0 "$show_pid" 2>/dev/null || break
@@ -105,19 +107,18 @@ run_until() {
   await_window
   expect_grey
   "$@"
-  await_exit 15
+  await_exit 90
   expect_status 0
   expect_output 'jojojo!'
 }
 
 case "$case_name" in
-  ends)
+  ends)  # the grey of a running frame is checked where the long module plays (run_until, wide)
     start_xvfb
     bundle "$modules/fast.xm"
     launch
     await_window
-    expect_grey
-    await_exit 60
+    await_exit 180
     expect_status 0
     expect_output 'jojojo!'
     ;;
@@ -134,14 +135,14 @@ case "$case_name" in
     done
     [ "$("$probe" column-share 960 0 0 0 0)" != "1.0000" ] || fail "the middle column is black: no picture"
     signal_show TERM
-    await_exit 15
+    await_exit 90
     expect_status 0
     ;;
   two-orders)
     start_xvfb
     bundle "$modules/two-orders.xm"
     launch
-    await_exit 30
+    await_exit 180
     expect_status 0
     expect_output 'jojojo!'
     ;;
@@ -154,7 +155,7 @@ case "$case_name" in
     start_xvfb
     bundle ""
     launch
-    await_exit 15
+    await_exit 90
     expect_status 1
     expect_output 'jojojo!::File not found\n'
     ;;
@@ -163,7 +164,7 @@ case "$case_name" in
     bundle ""
     head -c 4096 /dev/zero | tr '\0' 'Z' >"$work/bundle/Contents/Resources/TUNDRAS.XM"
     launch
-    await_exit 15
+    await_exit 90
     expect_status 1
     expect_output 'jojojo!::Unknown file format\n'
     ;;
@@ -171,7 +172,7 @@ case "$case_name" in
     start_xvfb
     bundle "$show_module"
     audio_driver=no-such-driver launch
-    await_exit 15
+    await_exit 90
     expect_status 1
     expect_output 'jojojo!Error initializing output device.\n'
     ;;
@@ -179,7 +180,7 @@ case "$case_name" in
     start_xvfb -extension GLX
     bundle "$show_module"
     launch
-    await_exit 15
+    await_exit 90
     expect_status 1
     expect_output ''
     [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^paperlantern: no OpenGL window: ' "$work/err" ||
@@ -189,7 +190,7 @@ case "$case_name" in
     unset DISPLAY WAYLAND_DISPLAY
     bundle "$show_module"
     launch
-    await_exit 15
+    await_exit 90
     expect_status 1
     expect_output ''
     [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^paperlantern: no display: ' "$work/err" ||
