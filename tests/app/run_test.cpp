@@ -14,6 +14,11 @@
 
 namespace {
 
+// A path of this test process's own in the temporary folder: parallel runs never share a file.
+std::string scratch(const std::string& name) {
+    return testing::TempDir() + "paperlantern-" + std::to_string(getpid()) + "-" + name;
+}
+
 const std::string modules = TEST_MODULES;
 
 struct runResult {
@@ -57,7 +62,7 @@ runResult runWithModule(const std::string& path) {
 }
 
 std::string writeFile(const char* name, const std::string& bytes) {
-    std::string path = testing::TempDir() + name;
+    std::string path = scratch(name);
     FILE* f = fopen(path.c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
@@ -71,7 +76,7 @@ TEST(run, aFailedMusicStartPrintsOneLineAndPresentsNoFrame) {
         const char* output;
     };
     const failCase cases[] = {
-        {"missing", testing::TempDir() + "missing.xm", "jojojo!::File not found\n"},
+        {"missing", scratch("missing.xm"), "jojojo!::File not found\n"},
         {"garbage", writeFile("garbage.xm", std::string(3000, '\x5a') + "no module here"),
          "jojojo!::Unknown file format\n"},
     };
@@ -80,6 +85,7 @@ TEST(run, aFailedMusicStartPrintsOneLineAndPresentsNoFrame) {
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_EQ(r.output, c.output) << c.name;  // nothing after it: the child's frame line never came
     }
+    std::remove(scratch("garbage.xm").c_str());
 }
 
 TEST(run, theShowEndsOnTheFrameThatHearsOrderFifteen) {

@@ -13,11 +13,16 @@
 
 namespace {
 
+// A path of this test process's own in the temporary folder: parallel runs never share a file.
+std::string scratch(const std::string& name) {
+    return testing::TempDir() + "paperlantern-" + std::to_string(getpid()) + "-" + name;
+}
+
 const std::string modules = TEST_MODULES;
 const std::string fastModule = modules + "/fast.xm";
 
 std::string writeFile(const char* name, const std::vector<unsigned char>& bytes) {
-    std::string path = testing::TempDir() + name;
+    std::string path = scratch(name);
     FILE* f = fopen(path.c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
@@ -38,8 +43,8 @@ TEST(module, loadErrorsNameTheFault) {
         const char* why;  // nullptr: loads
     };
     const loadCase cases[] = {
-        {"missing", testing::TempDir() + "no-such-module.xm", "File not found"},
-        {"missing folder", testing::TempDir() + "no-such-folder/TUNDRAS.XM", "File not found"},
+        {"missing", scratch("no-such-module.xm"), "File not found"},
+        {"missing folder", scratch("no-such-folder/TUNDRAS.XM"), "File not found"},
         {"a folder", testing::TempDir(), "Error loading file"},
         {"garbage", writeFile("garbage.xm", garbage(8192)), "Unknown file format"},
         {"empty", writeFile("empty.xm", {}), "Unknown file format"},
@@ -56,6 +61,8 @@ TEST(module, loadErrorsNameTheFault) {
             if (module) openmpt_module_destroy(module);
         }
     }
+    std::remove(scratch("garbage.xm").c_str());
+    std::remove(scratch("empty.xm").c_str());
 }
 
 TEST(module, theTimelineRunsOnceThroughAndStops) {
@@ -131,7 +138,7 @@ TEST(offline, followsTheVirtualClockRowByRowToTheEnd) {
 }
 
 TEST(wav, writesAPlayableHeaderAndTheSamples) {
-    std::string path = testing::TempDir() + "out.wav";
+    std::string path = scratch("out.wav");
     wavfile wav;
     ASSERT_TRUE(openWav(wav, path.c_str()));
     const float samples[] = {0.0f, 1.0f, -1.0f, 0.5f, 2.0f, -3.0f};  // the last two clip
@@ -141,6 +148,7 @@ TEST(wav, writesAPlayableHeaderAndTheSamples) {
     unsigned char b[64] = {};
     size_t n = fread(b, 1, sizeof b, f);
     fclose(f);
+    std::remove(path.c_str());
     ASSERT_EQ(n, size_t(44 + 12));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 4), "RIFF");
     EXPECT_EQ(b[4] | b[5] << 8, 36 + 12);
