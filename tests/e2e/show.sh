@@ -20,23 +20,35 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL ($case_name): $*" >&2
+  [ -n "$xvfb_pid" ] && { kill -0 "$xvfb_pid" 2>/dev/null && echo "(Xvfb on $DISPLAY is running)" >&2 || echo "(Xvfb on $DISPLAY has ended)" >&2; }
   for f in out err; do
     [ -s "$work/$f" ] && { echo "--- standard $f:" >&2; head -c 2000 "$work/$f" >&2; echo >&2; }
   done
   exit 1
 }
 
-# Xvfb picks a free display number itself and writes it to fd 3: parallel runs never collide.
+# A private Xvfb on a display number of its own. Numbers are drawn from 300 to 899, away from the
+# low ones that people and other tools pick by hand; one that is taken makes Xvfb exit, and another
+# is drawn. Every run kills its own server, and only that one.
 start_xvfb() {  # start_xvfb [XVFB-OPTIONS]
-  Xvfb -displayfd 3 -screen 0 "${screen:-1024x768x24}" -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>"$work/xvfb.err" &
-  xvfb_pid=$!
-  for _ in $(seq 300); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-    sleep 0.1
+  local n
+  for _ in $(seq 30); do
+    n=$((300 + RANDOM % 600))
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 "${screen:-1024x768x24}" -nolisten tcp "$@" >/dev/null 2>"$work/xvfb.err" &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 300); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      # ready, and the display's lock names our server, not one that was there first
+      "$probe" ready 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ] && return 0
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
   done
-  [ -s "$work/display" ] || fail "Xvfb gave no display number"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  fail "no Xvfb could be started: $(cat "$work/xvfb.err")"
 }
 
 bundle() {  # bundle MODULE-FILE-OR-EMPTY

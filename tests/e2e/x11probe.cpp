@@ -1,4 +1,5 @@
 // x11probe: what the end-to-end tests need to see and do on the X display in DISPLAY.
+//   x11probe ready                succeeds once the display takes connections
 //   x11probe window NAME          prints the id of the mapped top-level window called NAME, or fails
 //   x11probe close NAME           asks that window to close, as a window manager does (WM_DELETE_WINDOW)
 //   x11probe share R G B [TOL]    prints the share of screen pixels within TOL (default 1) of R G B
@@ -28,8 +29,13 @@ static Window findWindow(Display* d, Window w, const char* name) {
 }
 
 int main(int argc, char** argv) {
+    if (argc == 2 && strcmp(argv[1], "ready") == 0) {
+        Display* d = XOpenDisplay(nullptr);
+        if (d) XCloseDisplay(d);
+        return d ? 0 : 1;
+    }
     if (argc < 3) {
-        fprintf(stderr, "usage: x11probe window NAME | close NAME | share R G B [TOLERANCE] |\n"
+        fprintf(stderr, "usage: x11probe ready | window NAME | close NAME | share R G B [TOLERANCE] |\n"
                         "       column-share X R G B [TOLERANCE]\n");
         return 2;
     }
