@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 static const int missingProgram = 127;  // the child's status when ffmpeg could not be run
+static const size_t queuedFrames = 8;   // 24 MB of frames at most between the show and ffmpeg
 
 static bool writeAll(encoder& e, int fd, const void* data, size_t bytes) {
     const char* p = static_cast<const char*>(data);
@@ -23,6 +24,26 @@ static bool writeAll(encoder& e, int fd, const void* data, size_t bytes) {
         }
     }
     return !e.broken;
+}
+
+// The writer thread: frames from the queue to the video pipe until closing and the queue is empty.
+static void writeFrames(encoder* e) {
+    for (;;) {
+        std::vector<uint8_t> frame;
+        {
+            std::unique_lock<std::mutex> hold(e->lock);
+            e->changed.wait(hold, [&] { return !e->queue.empty() || e->closing; });
+            if (e->queue.empty()) return;
+            frame.swap(e->queue.front());
+            e->queue.pop_front();
+            e->changed.notify_all();
+        }
+        if (!writeAll(*e, e->video, frame.data(), frame.size())) {
+            std::lock_guard<std::mutex> hold(e->lock);
+            e->queue.clear();
+            e->changed.notify_all();
+        }
+    }
 }
 
 bool startEncoder(encoder& e, const char* path, int fps) {
@@ -46,7 +67,7 @@ bool startEncoder(encoder& e, const char* path, int fps) {
     pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
-        int devNull = open("/dev/null", O_RDONLY);
+        int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
         dup2(devNull, 0);
         // Out of the way first: either pipe end may already sit on 3 or 4.
         int video = fcntl(videoPipe[0], F_DUPFD_CLOEXEC, 10);
@@ -62,11 +83,15 @@ bool startEncoder(encoder& e, const char* path, int fps) {
     e.process = child;
     e.video = videoPipe[1];
     e.audio = audioPipe[1];
+    e.writer = std::thread(writeFrames, &e);
     return true;
 }
 
 void encodeFrame(encoder& e, const uint8_t* rgba, int width, int height) {
-    writeAll(e, e.video, rgba, size_t(width) * height * 4);
+    std::unique_lock<std::mutex> hold(e.lock);
+    e.changed.wait(hold, [&] { return e.queue.size() < queuedFrames || e.broken; });
+    e.queue.emplace_back(rgba, rgba + size_t(width) * height * 4);
+    e.changed.notify_all();
 }
 
 void encodeAudio(encoder& e, const float* stereo, int frames) {
@@ -74,6 +99,12 @@ void encodeAudio(encoder& e, const float* stereo, int frames) {
 }
 
 bool finishEncoder(encoder& e, const char** why) {
+    {
+        std::lock_guard<std::mutex> hold(e.lock);
+        e.closing = true;
+        e.changed.notify_all();
+    }
+    e.writer.join();
     close(e.video);
     close(e.audio);
     int status = 0;

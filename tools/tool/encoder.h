@@ -1,9 +1,19 @@
 // The ffmpeg program as a video encoder: raw frames and audio streamed to it through two pipes,
 // H.264 and AAC out, into an MP4 file. No frame ever touches the disk.
+//
+// ffmpeg reads its two inputs in an order of its own (while it opens them, one after the other),
+// so the frames go through a writer thread with a short queue: the show never waits on the video
+// pipe while ffmpeg waits for sound, and the sound (small, well ahead in a 1 MB pipe) never blocks.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <sys/types.h>
+#include <thread>
+#include <vector>
 
 class encoder {
 public:
@@ -11,13 +21,20 @@ public:
     pid_t process = -1;
     int video = -1;  // our end of the pipe ffmpeg reads as pipe:3: RGBA 1024 × 768, bottom row first
     int audio = -1;  // our end of pipe:4: interleaved stereo 32-bit floats at 44100 Hz
-    bool broken = false;  // a write failed: ffmpeg is gone
+    std::atomic<bool> broken{false};  // a write failed: ffmpeg is gone
+    std::thread writer;               // writes the queued frames to the video pipe
+    std::mutex lock;                  // guards queue and closing
+    std::condition_variable changed;
+    std::deque<std::vector<uint8_t>> queue;  // frames not yet written, oldest first
+    bool closing = false;
 };
 
 // Starts ffmpeg writing the file at path (which it overwrites) at fps frames a second.
 // False when the program cannot be started.
 bool startEncoder(encoder& e, const char* path, int fps);
+// Queues a frame; waits while the queue is full.
 void encodeFrame(encoder& e, const uint8_t* rgba, int width, int height);
 void encodeAudio(encoder& e, const float* stereo, int frames);
-// Closes the pipes and waits for ffmpeg; true when it wrote the file. why says what went wrong.
+// Writes what is queued, closes the pipes and waits for ffmpeg; true when it wrote the file.
+// why says what went wrong.
 bool finishEncoder(encoder& e, const char** why);
