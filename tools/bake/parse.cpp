@@ -192,7 +192,9 @@ bool parseWorld(const std::string& file, const std::string& text, sourceWorld& o
             float x = 0, y = 0;
             if (!r.word(b.name, "a body name", where)) return false;
             if (!r.keyword("colour", where) || !r.number(colour, "a colour index", where)) return false;
-            if (!whole(colour) || colour < -1) return r.fail(where, "the colour index is -1 or a palette index");
+            // The blob holds the index in one signed byte; larger values would not even fit an int.
+            if (!whole(colour) || colour < -1 || colour > 127)
+                return r.fail(where, "the colour index is -1 or a palette index, at most 127");
             if (!r.keyword("at", where) || !r.single(x, "the position x", where) ||
                 !r.single(y, "the position y", where))
                 return false;
