@@ -29,13 +29,14 @@ fail() {
 
 # A private Xvfb on a display number of its own. Numbers are drawn from 300 to 899, away from the
 # low ones that people and other tools pick by hand; one that is taken makes Xvfb exit, and another
-# is drawn. Every run kills its own server, and only that one.
+# is drawn. Every run kills its own server, and only that one. -noreset: the server would otherwise
+# reset when its last client (the probe) leaves, and refuse the show that connects meanwhile.
 start_xvfb() {  # start_xvfb [XVFB-OPTIONS]
   local n
   for _ in $(seq 30); do
     n=$((300 + RANDOM % 600))
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${screen:-1024x768x24}" -nolisten tcp "$@" >/dev/null 2>"$work/xvfb.err" &
+    Xvfb ":$n" -screen 0 "${screen:-1024x768x24}" -nolisten tcp -noreset "$@" >/dev/null 2>"$work/xvfb.err" &
     xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 300); do
