@@ -30,6 +30,7 @@ int64_t musicFramesRendered() { return rendered; }
 void startMusic() {
     std::string path = modulePath ? modulePath : std::string(bundlePath()) + "/" + moduleFolder + moduleName;
     const char* why = "";
+    if (musicModule) openmpt_module_destroy(musicModule);  // a second start (tools, fuzzing) replaces the first
     musicModule = loadModule(path.c_str(), &why);
     if (!musicModule) failMusicStart("::%s\n", why);
     startMs = virtualClockMs();

@@ -135,6 +135,23 @@ case "$case_name" in
     module "$modules/fast.xm"
     audio_driver=alsa refused 'Error initializing output device.'
     ;;
+  dead-x | dead-wayland)  # a display named but no server behind it: one line on standard error
+    module "$modules/fast.xm"
+    unset DISPLAY WAYLAND_DISPLAY
+    n=4242
+    while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    if [ "$case_name" = dead-x ]; then
+      export DISPLAY=":$n" named="the X display :$n"
+    else  # a session's runtime folder, as a Wayland desktop has it, without the server's socket
+      mkdir -m 700 "$work/runtime"
+      export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY="no-such-wayland-$n" named="not available"
+    fi
+    launch
+    await_exit 60
+    expect 1 ''
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^paperlantern: no display: .*$named" "$work/err" ||
+      fail "standard error is not one line: no display, $named"
+    ;;
   repeat)  # one screen, the fast module again and again: each run ends by itself
     module "$modules/fast.xm"
     start_xvfb
