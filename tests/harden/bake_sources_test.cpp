@@ -18,6 +18,9 @@ TEST(bakeSources, outOfRangeNumbersAreRefusedAtTheirLine) {
         // beyond the blob's signed byte, where it would read back as another colour
         {head + "body b colour 200 at 0 0\n  outline 0 0 1 0 1 1\n",
          "fuzz.world:3: the colour index is -1 or a palette index"},
+        // a corner index beyond any int: once converted to int unchecked
+        {head + "body b colour 0 at 0 0\n  raw x 1 2 3 y 1 2 3 z 0 0 0 scales 1 1 0 -1 -1 0 faces 0 1 4e59\n",
+         "fuzz.world:4: raw faces are corner indices, whole numbers from 0"},
     };
     for (auto& c : cases) {
         sourceWorld source;

@@ -149,7 +149,9 @@ bool rawPart(reader& r, sourceBody& b) {
         }
         if (name == "faces") {
             for (double v : r.numbers()) {
-                if (!whole(v) || v < 0) return r.fail(where, "raw faces are corner indices, whole numbers from 0");
+                // a body has at most 127 vertices; larger values would not even fit an int
+                if (!whole(v) || v < 0 || v > 126)
+                    return r.fail(where, "raw faces are corner indices, whole numbers from 0 to 126");
                 b.rawData.faces.push_back((int)v);
             }
             if (b.rawData.faces.size() % 3) return r.fail(where, "raw faces needs a b c triples");
