@@ -1,28 +1,39 @@
-// The program's operator new and delete, counting every allocation. The count is atomic, relaxed:
-// only the benchmark reads it, between frames.
+// The program's operator new and delete, counting every allocation and telling the program's own
+// from those of the libraries: a call whose return address lies in the executable's code is ours.
+// The counts are atomic, relaxed: only the benchmark reads them, between frames.
 #include "allocations.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-static std::atomic<int64_t> count{0};
+extern "C" char __executable_start, etext;  // the executable's code, from the linker
 
-int64_t allocationsMade() { return count.load(std::memory_order_relaxed); }
+static std::atomic<int64_t> ours{0}, anywhere{0};
 
-void* operator new(std::size_t size) {
-    count.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
+int64_t allocationsMade() { return ours.load(std::memory_order_relaxed); }
+int64_t allocationsAnywhere() { return anywhere.load(std::memory_order_relaxed); }
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    count.fetch_add(1, std::memory_order_relaxed);
+static void* allocate(std::size_t size, const void* caller) {
+    anywhere.fetch_add(1, std::memory_order_relaxed);
+    if (caller >= &__executable_start && caller < &etext) ours.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
 
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void* operator new(std::size_t size) {
+    if (void* p = allocate(size, __builtin_return_address(0))) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = allocate(size, __builtin_return_address(0))) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size, __builtin_return_address(0));
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size, __builtin_return_address(0));
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }

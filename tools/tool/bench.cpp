@@ -28,7 +28,8 @@ double nowMs() {
 
 struct costs {
     std::vector<double> cpu, gl, bare;  // milliseconds, one per frame
-    int64_t allocations = 0;            // after the first second
+    int64_t allocations = 0;            // the show's own, after the first second
+    int64_t driverAllocations = 0;      // everyone else's (the GL driver's), after the first second
     int framesCounted = 0;              // frames after the first second
 };
 
@@ -87,7 +88,7 @@ int run(int argc, char** argv) {
     costs all;
     for (int frame = 0; showGoesOn(); frame++) {
         // The window is the one heard as the frame starts: ask at the frame's own time.
-        int allocationsBefore = int(allocationsMade());
+        int64_t allocationsBefore = allocationsMade(), anywhereBefore = allocationsAnywhere();
         double t0 = nowMs();
         directFrame();
         double t1 = nowMs();
@@ -96,6 +97,7 @@ int run(int argc, char** argv) {
         int window = windowAt(musicOrder(), musicRow());
         swapBuffers();
         int64_t allocated = allocationsMade() - allocationsBefore;
+        int64_t driverAllocated = allocationsAnywhere() - anywhereBefore - allocated;
         // The bare frame, in the same run: a clear and a present of nothing else.
         double t3 = nowMs();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -109,6 +111,7 @@ int run(int argc, char** argv) {
             c->bare.push_back(bare);
             if (frame >= fps) {
                 c->allocations += allocated;
+                c->driverAllocations += driverAllocated;
                 c->framesCounted++;
             }
         }
@@ -118,9 +121,9 @@ int run(int argc, char** argv) {
 
     std::printf("start-up (display, worlds, module): %.1f ms\n", startUp);
     std::printf("bare frame (clear and present): median %.3f ms, p99 %.3f ms\n", bareMedian, spreadOf(all.bare).p99);
-    std::printf("allocations per frame after the first second: %.2f (%lld in %d frames)\n\n",
+    std::printf("allocations per frame after the first second: %.2f (%lld in %d frames); the GL driver's: %.2f\n\n",
                 all.framesCounted ? double(all.allocations) / all.framesCounted : 0.0, (long long)all.allocations,
-                all.framesCounted);
+                all.framesCounted, all.framesCounted ? double(all.driverAllocations) / all.framesCounted : 0.0);
     std::printf("%-22s %6s  %-22s  %-22s  %-15s  %7s\n", "", "", "cpu ms per frame", "gl ms per frame",
                 "frame / bare", "allocs");
     std::printf("%-22s %6s  %6s %6s %7s  %6s %6s %7s  %7s %7s  %7s\n", "window", "frames", "median", "p99", "worst",
@@ -147,8 +150,9 @@ const command benchCommand = {
     "  cpu   the show's own code on the main thread, with the GL calls it makes (directFrame)\n"
     "  gl    the work the GL still had to finish after the frame's last call (glFinish)\n"
     "and the whole frame as a ratio to a bare frame (a clear and present, measured after every\n"
-    "frame of the same run); the allocations made per frame after the first second (the show makes\n"
-    "none in steady state); and the start-up time. Times are wall-clock on this machine.\n"
+    "frame of the same run); the allocations the show's own code makes per frame after the first\n"
+    "second (those of the GL driver, which compiles shaders as new states appear, are counted\n"
+    "apart); and the start-up time. Times are wall-clock on this machine.\n"
     "\n"
     "  --fps N        frames a second of the run, 1 to 240 (default 60)\n"
     "  --module PATH  play this XM module instead of the bundle's own\n",
