@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <csignal>
 #include <initializer_list>
+#include <string>
 #include <time.h>
 
 static SDL_Window* window = nullptr;
@@ -120,7 +121,10 @@ void openDisplay() {
         if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) sigaction(sig, &action, nullptr);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        if (x11 && *x11) SDL_SetError("cannot open the X display %s", x11);
+        if (x11 && *x11) {
+            std::string why = SDL_GetError();
+            SDL_SetError("cannot open the X display %s (%s)", x11, why.c_str());
+        }
         else if (!wayland) SDL_SetError("DISPLAY is not set and there is no other display to use");
         fail("no display");
     }
