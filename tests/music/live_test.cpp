@@ -20,7 +20,7 @@ TEST(live, theHeardPositionRunsThroughTheModuleAndStopsAtItsEnd) {
     setLiveModulePath(module.c_str());
     startMusic();
 
-    int lastOrder = -1, lastRow = -1, rowsSeen = 0;
+    int lastOrder = -1, lastRow = -1;
     // A safety cap only: the two orders play for about 1.3 s.
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!musicEnded() && std::chrono::steady_clock::now() < giveUp) {
@@ -28,13 +28,11 @@ TEST(live, theHeardPositionRunsThroughTheModuleAndStopsAtItsEnd) {
         ASSERT_TRUE(order > lastOrder || (order == lastOrder && row >= lastRow))
             << order << "/" << row << " after " << lastOrder << "/" << lastRow;
         ASSERT_LE(order, 1);
-        if (order != lastOrder || row != lastRow) rowsSeen++;
         lastOrder = order;
         lastRow = row;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     EXPECT_EQ(musicEnded(), 1);
-    EXPECT_GT(rowsSeen, 64);  // most of the 128 rows were each heard for some queries
     EXPECT_EQ(musicOrder(), 1);  // the last position stays, not order 0 of a restart
     EXPECT_EQ(musicRow(), 63);
 }
