@@ -1,0 +1,66 @@
+// sheet and bench on the fast module: every scene window is in the picture and in the table.
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "tool_support.h"
+
+namespace {
+
+const int windows = 20;  // the title, the nineteen scenes of orders 4–13 and the credits, ... as cells
+
+TEST(sheet, everySceneWindowHasItsThumbnailAndLabel) {
+    std::string file = freshFolder("sheet") + "/sheet.png";
+    toolResult r = runTool({"sheet", "-o", file, "--module", modules + "/fast.xm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    picture p;
+    ASSERT_TRUE(readPng(file, p));
+    // Five columns of 256 × 192 thumbnails over a 32-pixel label, 8 pixels apart.
+    ASSERT_EQ(p.width, 8 + 5 * (256 + 8));
+    ASSERT_EQ(p.height, 8 + 4 * (192 + 32 + 8));
+    for (int cell = 0; cell < windows; cell++) {
+        int x0 = 8 + (cell % 5) * 264, y0 = 8 + (cell / 5) * 232;
+        int paper = 0, ink = 0;  // the sheet's own ground is (24, 24, 24); the show has none of it
+        for (int y = y0; y < y0 + 192; y++)
+            for (int x = x0; x < x0 + 256; x++) paper += p.at(x, y)[0] == 24 && p.at(x, y)[1] == 24 && p.at(x, y)[2] == 24;
+        for (int y = y0 + 192; y < y0 + 224; y++)
+            for (int x = x0; x < x0 + 256; x++) ink += p.at(x, y)[0] > 200;
+        EXPECT_LT(paper, 256 * 192 / 100) << "cell " << cell << ": a frame of the show fills it";
+        EXPECT_GT(ink, 100) << "cell " << cell << ": its label";
+    }
+}
+
+TEST(bench, tablesEveryWindowAndAccountsForEveryFrame) {
+    toolResult r = runTool({"bench", "--module", modules + "/fast.xm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"start-up (display, worlds, module): ", "bare frame (clear and present): median ",
+                             "allocations per frame after the first second: "})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    std::istringstream in(r.out.substr(r.out.find("\nwindow ")));
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);  // the column names
+    int rows = 0, frames = 0, whole = -1;
+    while (std::getline(in, line)) {
+        size_t x = line.find("x ");  // the ratio columns
+        ASSERT_NE(x, std::string::npos) << line;
+        std::istringstream fields(line.substr(22));
+        int n = 0;
+        fields >> n;
+        if (line.rfind("whole show", 0) == 0) whole = n;
+        else {
+            frames += n;
+            rows++;
+        }
+    }
+    EXPECT_EQ(rows, windows + 1);  // and the rows between two scenes
+    EXPECT_EQ(whole, frames);
+    // still agrees: the show's last frame can be had, the next one is past its end.
+    toolResult late = runTool({"still", "--at", std::to_string(whole / 60.0 + 0.001), "-o", freshFolder("bench"),
+                               "--module", modules + "/fast.xm"});
+    EXPECT_EQ(late.status, 2) << "the show has " << whole << " frames";
+    toolResult last = runTool({"still", "--at", std::to_string((whole - 1) / 60.0 + 0.001), "-o", freshFolder("bench"),
+                               "--module", modules + "/fast.xm"});
+    EXPECT_EQ(last.status, 0) << last.err;
+}
+
+}  // namespace
