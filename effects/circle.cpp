@@ -24,16 +24,20 @@ circle::~circle() {
 
 void setSegments(circle& ring, int n) {
     // The old list stays in GL (lists are never deleted); it is only forgotten.
+    // Arrays of the size the ring already has are kept: setRadii rewrites every point it draws, so a
+    // fresh set would look the same, and the arc flash sets 35 segments on every frame it is drawn.
     ring.displayList = -1;
+    if (n != ring.segments) {
+        delete[] ring.outerRing;
+        delete[] ring.innerRing;
+        delete[] ring.outerFringe;
+        delete[] ring.innerFringe;
+        ring.outerRing = new vertex[n + spareRoom];
+        ring.innerRing = new vertex[n + spareRoom];
+        ring.outerFringe = new vertex[n + spareRoom];
+        ring.innerFringe = new vertex[n + spareRoom];
+    }
     ring.segments = n;
-    delete[] ring.outerRing;
-    delete[] ring.innerRing;
-    delete[] ring.outerFringe;
-    delete[] ring.innerFringe;
-    ring.outerRing = new vertex[n + spareRoom];
-    ring.innerRing = new vertex[n + spareRoom];
-    ring.outerFringe = new vertex[n + spareRoom];
-    ring.innerFringe = new vertex[n + spareRoom];
     setRadii(ring, 0.1f, 0.0f);
 }
 

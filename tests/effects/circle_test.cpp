@@ -173,6 +173,24 @@ TEST_F(circleDrawing, fullDrawReplaysTheFirstShapeUntilTheSegmentsChange) {
     EXPECT_NEAR(greyAt(0.2f, 0), backgroundGrey, 1);
 }
 
+TEST_F(circleDrawing, settingTheSameSegmentCountStillForgetsTheListAndTheRadii) {
+    circle ring;
+    setSegments(ring, 35);
+    setRadii(ring, 0.4f, 0.3f);
+    viewFlatPlane();
+    drawSolid(ring, 1.0f);
+    int list = ring.displayList;
+    setSegments(ring, 35);  // what every arc flash does
+    EXPECT_EQ(ring.displayList, -1);
+    EXPECT_EQ(ring.outerRadius, 0.1f);
+    EXPECT_EQ(ring.innerRadius, 0.0f);
+    viewFlatPlane();
+    drawSolid(ring, 1.0f);
+    EXPECT_NE(ring.displayList, list);
+    EXPECT_EQ(greyAt(0, 0), 0) << "a 0.1 disc, not the old ring";
+    EXPECT_NEAR(greyAt(0.35f, 0), backgroundGrey, 1);
+}
+
 TEST_F(circleDrawing, listTakesTheColourOfEachReplay) {
     circle ring;
     setRadii(ring, 0.3f, 0.0f);
