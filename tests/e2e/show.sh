@@ -27,30 +27,7 @@ fail() {
   exit 1
 }
 
-# A private Xvfb on a display number of its own. Numbers are drawn from 300 to 899, away from the
-# low ones that people and other tools pick by hand; one that is taken makes Xvfb exit, and another
-# is drawn. Every run kills its own server, and only that one. -noreset: the server would otherwise
-# reset when its last client (the probe) leaves, and refuse the show that connects meanwhile.
-start_xvfb() {  # start_xvfb [XVFB-OPTIONS]
-  local n
-  for _ in $(seq 30); do
-    n=$((300 + RANDOM % 600))
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${screen:-1024x768x24}" -nolisten tcp -noreset "$@" >/dev/null 2>"$work/xvfb.err" &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 300); do
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      # ready, and the display's lock names our server, not one that was there first
-      "$probe" ready 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ] && return 0
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  done
-  fail "no Xvfb could be started: $(cat "$work/xvfb.err")"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 
 bundle() {  # bundle MODULE-FILE-OR-EMPTY
   mkdir -p "$work/bundle/Contents/Resources"

@@ -30,17 +30,7 @@ fail() {
   exit 1
 }
 
-start_xvfb() {  # a free display number comes on fd 3; -noreset: no reset between the short runs
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>"$work/xvfb.err" &
-  xvfb_pid=$!
-  for _ in $(seq 300); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb gave no display number"
-  export DISPLAY=":$(head -n1 "$work/display")"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 
 # The bundle: the binary, and as Contents/Resources/TUNDRAS.XM whatever the case puts there.
 bundle() {
