@@ -11,9 +11,9 @@ int runShow();
 // first-time flags, background key.
 void prepareShow();
 
-extern int exitRequested;          // ends the main loop; set by Escape, mouse, order 15
-extern float musicStartMs;         // clockMs() right after playback started
-extern unsigned feedbackTexture;   // the texture the feedback scene copies the frame into
-extern int* onceFlags;             // 100 first-time flags, zero at start-up, never cleared
+extern int exitRequested;               // ends the main loop; set by Escape, mouse, order 15
+extern float musicStartMs;              // clockMs() right after playback started
+extern unsigned feedbackTexture;        // the texture the feedback scene copies the frame into
+extern int* onceFlags;                  // 100 first-time flags, zero at start-up, never cleared
 extern keyframedfloat backgroundTrack;  // grey of the clear colour; one key, 0.7
 const int onceFlagCount = 100;

@@ -21,6 +21,6 @@ int mouseButtonDown();
 // The folder of the running executable: the bundle that holds Contents/Resources/.
 const char* bundlePath();
 
-const int displayWidth = 1024;   // the drawable every scene assumes
+const int displayWidth = 1024;  // the drawable every scene assumes
 const int displayHeight = 768;
 const int escapeKey = 53;

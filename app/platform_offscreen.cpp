@@ -22,7 +22,7 @@ static void* sinkUser = nullptr;
 static int frameRate = 60;
 static double clockOrigin = 0.0;  // virtual ms at the last clock or rate change
 static int framesSinceOrigin = 0;
-static int frames = 0;            // frames presented in the whole run
+static int frames = 0;  // frames presented in the whole run
 static std::vector<uint8_t> pixels;
 
 static void fail(const char* why) {
@@ -32,16 +32,17 @@ static void fail(const char* why) {
 
 void openDisplay() {
     if (context != EGL_NO_CONTEXT) return;
-    auto getPlatformDisplay =
-        (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
+    auto getPlatformDisplay = (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
     if (!getPlatformDisplay) fail("EGL has no eglGetPlatformDisplayEXT");
     display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
         fail("cannot initialise the surfaceless EGL display");
+    // clang-format off
     const EGLint configAttributes[] = {
         EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
         EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+    // clang-format on
     EGLConfig config;
     EGLint configCount = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1)

@@ -12,9 +12,9 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <initializer_list>
 #include <string>
 #include <time.h>
@@ -35,11 +35,11 @@ static PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
 static PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
 
 static int windowed = 0;
-static bool paced = false;          // the loop sleeps to the refresh deadline itself
+static bool paced = false;  // the loop sleeps to the refresh deadline itself
 static int64_t refreshNs = 16666667;
 static int64_t deadlineNs = 0;
 static int64_t lastSwapNs = 0;
-static int fastSwaps = 0;           // swaps in a row that returned well before a refresh
+static int fastSwaps = 0;  // swaps in a row that returned well before a refresh
 
 static int escapeHeld = 0, escapePressed = 0;  // pressed: since the previous poll
 static int buttonsHeld = 0, buttonPressed = 0;
@@ -65,7 +65,8 @@ static const int64_t clockOriginNs = nowNs();  // static initialisation: near pr
     exit(1);
 }
 
-template <typename f> static void load(f& function, const char* name) {
+template <typename f>
+static void load(f& function, const char* name) {
     function = reinterpret_cast<f>(SDL_GL_GetProcAddress(name));
     if (!function) {
         SDL_SetError("%s is missing", name);
@@ -108,7 +109,8 @@ void openDisplay() {
     // Real displays only: SDL would otherwise fall back to its invisible offscreen driver.
     const char* x11 = getenv("DISPLAY");
     bool wayland = getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY");
-    if (!getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "wayland,x11,KMSDRM" : "x11,KMSDRM");
+    if (!getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "wayland,x11,KMSDRM" : "x11,KMSDRM");
     // SIGINT and SIGTERM end the show as Escape does, from here to the process's end (SDL's own
     // handlers would go back to the default at closeDisplay). A signal ignored by whoever started
     // the show stays ignored.
@@ -118,14 +120,15 @@ void openDisplay() {
         action.sa_handler = onSignal;
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
-        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) sigaction(sig, &action, nullptr);
+        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            sigaction(sig, &action, nullptr);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (x11 && *x11) {
             std::string why = SDL_GetError();
             SDL_SetError("cannot open the X display %s (%s)", x11, why.c_str());
-        }
-        else if (!wayland) SDL_SetError("DISPLAY is not set and there is no other display to use");
+        } else if (!wayland)
+            SDL_SetError("DISPLAY is not set and there is no other display to use");
         fail("no display");
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -188,8 +191,7 @@ static void pace() {
     int64_t now = nowNs();
     if (deadlineNs < now - refreshNs) deadlineNs = now;
     timespec until = {time_t(deadlineNs / 1000000000), long(deadlineNs % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {}
 }
 
 void swapBuffers() {
@@ -250,9 +252,7 @@ static void pollEvents() {
             buttonsHeld |= 1 << (e.button.button & 31);
             buttonPressed = 1;
             break;
-        case SDL_MOUSEBUTTONUP:
-            buttonsHeld &= ~(1 << (e.button.button & 31));
-            break;
+        case SDL_MOUSEBUTTONUP: buttonsHeld &= ~(1 << (e.button.button & 31)); break;
         case SDL_QUIT:  // the window's close
             quitRequested = 1;
             break;

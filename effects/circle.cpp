@@ -4,14 +4,19 @@
 #include <GL/gl.h>
 #include <cmath>
 
-const float sweep = 6.3f;           // radians of the full ring: about 0.0168 more than 2π
-const float fringeWidth = 0.02f;    // the feathered bands reach this far beyond both edges
-const int spareRoom = 11;           // each point array holds segments + 11 points
+const float sweep = 6.3f;         // radians of the full ring: about 0.0168 more than 2π
+const float fringeWidth = 0.02f;  // the feathered bands reach this far beyond both edges
+const int spareRoom = 11;         // each point array holds segments + 11 points
 
 circle::circle()
-    : outerRadius(0), innerRadius(0), segments(14), displayList(-1),
-      outerRing(new vertex[14 + spareRoom]), innerRing(new vertex[14 + spareRoom]),
-      outerFringe(new vertex[14 + spareRoom]), innerFringe(new vertex[14 + spareRoom]) {
+    : outerRadius(0),
+      innerRadius(0),
+      segments(14),
+      displayList(-1),
+      outerRing(new vertex[14 + spareRoom]),
+      innerRing(new vertex[14 + spareRoom]),
+      outerFringe(new vertex[14 + spareRoom]),
+      innerFringe(new vertex[14 + spareRoom]) {
     setRadii(*this, 0.1f, 0.0f);
 }
 

@@ -7,9 +7,14 @@
 const int expired = -1;  // type of a record whose end has passed; matches no trigger and draws nothing
 
 effects::effects()
-    : lastIndex(-1), types(new int[effectCapacity]), orders(new int[effectCapacity]),
-      rows(new int[effectCapacity]), startTimes(new float[effectCapacity]),
-      endTimes(new float[effectCapacity]), previewStart(0), previewEnd(0) {}
+    : lastIndex(-1),
+      types(new int[effectCapacity]),
+      orders(new int[effectCapacity]),
+      rows(new int[effectCapacity]),
+      startTimes(new float[effectCapacity]),
+      endTimes(new float[effectCapacity]),
+      previewStart(0),
+      previewEnd(0) {}
 
 effects::~effects() {
     delete[] types;

@@ -11,18 +11,18 @@ const int effectCapacity = 1000;  // records over a whole run; later triggers ar
 
 // Effect types, as the cues name them.
 enum {
-    pieCover = 1,     // black disc of radius 4 revealed as a growing pie sector
-    pieUncover = 2,   // the same disc taken back
-    ringUnwind = 5,   // 34 concentric black arcs that unwind
-    ringBurst = 6,    // black ring growing out of a small disc
-    arcStack = 7,     // a row of up to ten black half rings
-    barTurn = 9,      // up to ten black bars turning about their vertical axes
-    ringOrbit = 11,   // two small black rings orbiting the centre
-    stripeFlash = 12, // ten slanted brightening stripes
-    arcFlash = 15,    // three brightening concentric arcs
-    tileFlip = 16,    // 12 × 12 brightening squares tumbling
-    gridLines = 18,   // darkening line grid, drawn through drawEffects
-    stripeShade = 19, // ten darkening slanted bands, drawn through drawEffects
+    pieCover = 1,      // black disc of radius 4 revealed as a growing pie sector
+    pieUncover = 2,    // the same disc taken back
+    ringUnwind = 5,    // 34 concentric black arcs that unwind
+    ringBurst = 6,     // black ring growing out of a small disc
+    arcStack = 7,      // a row of up to ten black half rings
+    barTurn = 9,       // up to ten black bars turning about their vertical axes
+    ringOrbit = 11,    // two small black rings orbiting the centre
+    stripeFlash = 12,  // ten slanted brightening stripes
+    arcFlash = 15,     // three brightening concentric arcs
+    tileFlip = 16,     // 12 × 12 brightening squares tumbling
+    gridLines = 18,    // darkening line grid, drawn through drawEffects
+    stripeShade = 19,  // ten darkening slanted bands, drawn through drawEffects
 };
 
 class effects {

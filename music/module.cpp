@@ -34,9 +34,9 @@ openmpt_module* loadModule(const char* path, const char** why) {
         return nullptr;
     }
     int error = OPENMPT_ERROR_OK;
-    openmpt_module* module = openmpt_module_create_from_memory2(
-        data.data(), data.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr,
-        &error, nullptr, nullptr);
+    openmpt_module* module =
+        openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent, nullptr,
+                                           openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
     if (!module) {
         *why = error == OPENMPT_ERROR_OUT_OF_MEMORY ? "Not enough memory " : "Unknown file format";
         return nullptr;

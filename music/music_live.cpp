@@ -22,7 +22,7 @@ static openmpt_module* musicModule = nullptr;  // touched by the callback only, 
 static SDL_AudioDeviceID device = 0;
 static int bufferFrames = deviceBufferFrames;
 static int64_t framesRendered = 0;  // callback only
-static int moduleStopped = 0;             // callback only: the module has stopped
+static int moduleStopped = 0;       // callback only: the module has stopped
 static int lastOrder = 0, lastRow = 0;
 // Never destroyed: the audio thread plays on while the process exits.
 static heardring& ring = *new heardring;

@@ -15,9 +15,9 @@ static openmpt_module* musicModule = nullptr;
 static const char* modulePath = nullptr;
 static audioSink sink = nullptr;
 static void* sinkUser = nullptr;
-static double startMs = 0;      // virtual time of startMusic
-static int64_t rendered = 0;    // frames rendered (and handed to the sink) so far
-static int64_t endFrame = -1;   // the frame the module stopped at; -1 while it plays
+static double startMs = 0;     // virtual time of startMusic
+static int64_t rendered = 0;   // frames rendered (and handed to the sink) so far
+static int64_t endFrame = -1;  // the frame the module stopped at; -1 while it plays
 static int order = -1, row = -1;
 
 void setOfflineModulePath(const char* path) { modulePath = path; }
@@ -30,7 +30,8 @@ int64_t musicFramesRendered() { return rendered; }
 void startMusic() {
     std::string path = modulePath ? modulePath : std::string(bundlePath()) + "/" + moduleFolder + moduleName;
     const char* why = "";
-    if (musicModule) openmpt_module_destroy(musicModule);  // a second start (tools, fuzzing) replaces the first
+    if (musicModule)
+        openmpt_module_destroy(musicModule);  // a second start (tools, fuzzing) replaces the first
     musicModule = loadModule(path.c_str(), &why);
     if (!musicModule) failMusicStart("::%s\n", why);
     startMs = virtualClockMs();
@@ -49,7 +50,8 @@ void renderMusicToNow() {
         int got = 0;
         if (endFrame < 0) {
             got = int(openmpt_module_read_interleaved_float_stereo(musicModule, musicSampleRate, n, buffer));
-            if (got < n) endFrame = rendered + got;
+            if (got < n)
+                endFrame = rendered + got;
             else {
                 order = openmpt_module_get_current_order(musicModule);
                 row = openmpt_module_get_current_row(musicModule);

@@ -70,4 +70,6 @@ bool closeWav(wavfile& wav) {
     return ok;
 }
 
-void wavSink(const float* stereo, int frames, void* user) { writeWav(*static_cast<wavfile*>(user), stereo, frames); }
+void wavSink(const float* stereo, int frames, void* user) {
+    writeWav(*static_cast<wavfile*>(user), stereo, frames);
+}

@@ -8,11 +8,13 @@
 #include "show/show.h"
 
 // Durations in seconds; the pulse products are single precision, 0.234375 and 0.5859375.
-static const float beat = 0.3f;    // the beat grid and the ring unwinds
-static const float quick = 0.2f;   // the bar turns of orders 8–9
+static const float beat = 0.3f;   // the beat grid and the ring unwinds
+static const float quick = 0.2f;  // the bar turns of orders 8–9
 static const float twoPulses = 2 * pulseUnit;
 static const float fivePulses = 5 * pulseUnit;
 
+// The table is laid out as the score reads: a line for three cues of the beat grid.
+// clang-format off
 const cue cueTable[] = {
     // The list, before the beat grid.
     {0, 4, stripeFlash, beat, cueList},
@@ -118,6 +120,7 @@ const cue cueTable[] = {
     {12, 63, barTurn, twoPulses, cueWorldFour},
     {13, 29, barTurn, twoPulses, cueWorldFour},
 };
+// clang-format on
 const int cueCount = sizeof cueTable / sizeof cueTable[0];
 
 void runCues(cueBlock block) {

@@ -132,7 +132,8 @@ void worldTwoBlock() {
         glEnable(GL_TEXTURE_2D);
         glColor3f(1, 1, 1);
 
-        const float stripShift = 0.0108571425f;  // 0.076 / 7: each strip's slice starts this much further right
+        const float stripShift =
+            0.0108571425f;  // 0.076 / 7: each strip's slice starts this much further right
         beginOverlay();
         glLoadIdentity();
         if (musicRow() <= 27) drawFeedbackGrid(10, 0, stripShift, feedbackTexture);

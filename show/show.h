@@ -38,8 +38,8 @@ extern const int cueCount;  // 146
 // Hands every cue of one block, in table order, whose position is heard now to triggerEffect.
 void runCues(cueBlock block);
 
-extern float showTime;                  // seconds since the music started, this frame
-extern keyframedfloat titleFadeTrack;   // fade of the first title word over showTime
-extern keyframedfloat titleScrollTrack; // horizontal scroll of the title words
-extern float spinRate;                  // degrees per second of the order 9 spin
-extern const float pulseUnit;           // 0.1171875 s, one row at 128 BPM speed 6
+extern float showTime;                   // seconds since the music started, this frame
+extern keyframedfloat titleFadeTrack;    // fade of the first title word over showTime
+extern keyframedfloat titleScrollTrack;  // horizontal scroll of the title words
+extern float spinRate;                   // degrees per second of the order 9 spin
+extern const float pulseUnit;            // 0.1171875 s, one row at 128 BPM speed 6

@@ -5,17 +5,17 @@
 #pragma once
 
 struct builtinWorld {
-    const char* name;          // "overlay", "glyph", "scene0" … "scene4"
-    const signed char* blob;   // the scene blob, read front to back
-    int blobBytes;             // its length: 1 + Σ(3 + 3V + 3F)
-    const float* scales;       // 6 floats a body: +x, +y, +z, -x, -y, -z multipliers
-    const float* palette;      // 3 floats a colour index
+    const char* name;         // "overlay", "glyph", "scene0" … "scene4"
+    const signed char* blob;  // the scene blob, read front to back
+    int blobBytes;            // its length: 1 + Σ(3 + 3V + 3F)
+    const float* scales;      // 6 floats a body: +x, +y, +z, -x, -y, -z multipliers
+    const float* palette;     // 3 floats a colour index
     int paletteEntries;
-    const float* positions;    // 3 floats a body, blob units
+    const float* positions;  // 3 floats a body, blob units
 };
 
 extern const builtinWorld overlayContent;
-extern const builtinWorld glyphContent;      // loaded with the positions of scene 4
+extern const builtinWorld glyphContent;  // loaded with the positions of scene 4
 extern const builtinWorld sceneContent[5];
 
 const int cameraTableFloats = 493;

@@ -13,8 +13,7 @@ static float decode(signed char q, const float* scales, int axis) {
 }
 
 // Reads one group (stored count = keys + 1, then raw time, x, y, z per key) into three tracks.
-static const float* readGroup(const float* table, keyframedfloat& x, keyframedfloat& y,
-                              keyframedfloat& z) {
+static const float* readGroup(const float* table, keyframedfloat& x, keyframedfloat& y, keyframedfloat& z) {
     int keys = (int)(*table++ - 1.0f);
     for (int k = 0; k < keys; k++) {
         float time = ((float)k + *table++) / 2000.0f;
@@ -25,8 +24,8 @@ static const float* readGroup(const float* table, keyframedfloat& x, keyframedfl
     return table;
 }
 
-const signed char* loadBodies(world& w, const signed char* blob, const float* scales,
-                              const float* palette, const float* positions) {
+const signed char* loadBodies(world& w, const signed char* blob, const float* scales, const float* palette,
+                              const float* positions) {
     w.bodyCount = *blob++;
     w.bodies = new body[w.bodyCount];
     for (int i = 0; i < w.bodyCount; i++) {

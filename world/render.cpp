@@ -12,9 +12,9 @@
 
 namespace {
 
-const unsigned noList = ~0u;            // a list name with all bits set: not built yet
-const float cameraFactor = 0.0021f;     // GL units per camera-table unit
-const float baseHalfDepth = 0.07f;      // half depth of a prism before its body's depth bias
+const unsigned noList = ~0u;         // a list name with all bits set: not built yet
+const float cameraFactor = 0.0021f;  // GL units per camera-table unit
+const float baseHalfDepth = 0.07f;   // half depth of a prism before its body's depth bias
 
 float halfDepth(const body& b) { return b.depthBias + baseHalfDepth; }
 
@@ -155,8 +155,7 @@ int applyStyle(int style, float k, float t) {
         glScalef(s, s, k * 0.01f + s);
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -174,9 +173,8 @@ void renderWithCamera(world& w, float showTime, int cameraIndex) {
     float targetX = valueAt(c.targetX, t);
     float targetY = valueAt(c.targetY, t);
     float targetZ = valueAt(c.targetZ, t);
-    gluLookAt(eyeX * cameraFactor, eyeY * cameraFactor, eyeZ * cameraFactor,
-              targetX * cameraFactor, targetY * cameraFactor, targetZ * cameraFactor,
-              0.0, 0.0, 1.0);
+    gluLookAt(eyeX * cameraFactor, eyeY * cameraFactor, eyeZ * cameraFactor, targetX * cameraFactor,
+              targetY * cameraFactor, targetZ * cameraFactor, 0.0, 0.0, 1.0);
     renderWorld(w, showTime);  // the bodies run on show time
 }
 

@@ -7,10 +7,10 @@
 
 namespace {
 
-const unsigned noList = ~0u;         // a list name with all bits set: not built yet
-const float spaceAdvance = 0.2f;     // a space moves on by a fifth of the text scale
-const float glyphSpacing = 0.1f;     // gap after every glyph, in text units
-const float widthDivisor = 1.8f;     // a glyph advances by width / 1.8 blob units before the gap
+const unsigned noList = ~0u;      // a list name with all bits set: not built yet
+const float spaceAdvance = 0.2f;  // a space moves on by a fifth of the text scale
+const float glyphSpacing = 0.1f;  // gap after every glyph, in text units
+const float widthDivisor = 1.8f;  // a glyph advances by width / 1.8 blob units before the gap
 
 void emit(const world& w, const vertex& v) { glVertex3f(v.x * w.scale, v.y * w.scale, v.z * w.scale); }
 

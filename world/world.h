@@ -23,16 +23,16 @@ public:
 // One flat mesh of a world.
 class body {
 public:
-    face* faces = nullptr;         // the faceCount triangles, owned
-    vertex* vertices = nullptr;    // the vertexCount corners, blob units, owned
-    vertex color;                  // body colour: x, y, z are red, green, blue
-    vertex position;               // offset of the whole body, blob units
-    int faceCount;                 // 0..127
-    int vertexCount;               // 0..127
-    float depthBias;               // sin(i) / 100 for body i; the prism's half depth is depthBias + 0.07
-    float width;                   // x extent in blob units, measured from 0 (see loadWorld)
-    unsigned solidList = ~0u;      // solid list (glyph list in the glyph world); all bits set: not built
-    unsigned outlineList = ~0u;    // edge list; all bits set: not built
+    face* faces = nullptr;       // the faceCount triangles, owned
+    vertex* vertices = nullptr;  // the vertexCount corners, blob units, owned
+    vertex color;                // body colour: x, y, z are red, green, blue
+    vertex position;             // offset of the whole body, blob units
+    int faceCount;               // 0..127
+    int vertexCount;             // 0..127
+    float depthBias;             // sin(i) / 100 for body i; the prism's half depth is depthBias + 0.07
+    float width;                 // x extent in blob units, measured from 0 (see loadWorld)
+    unsigned solidList = ~0u;    // solid list (glyph list in the glyph world); all bits set: not built
+    unsigned outlineList = ~0u;  // edge list; all bits set: not built
     virtual ~body();
 };
 
@@ -46,18 +46,18 @@ public:
 
 class world {
 public:
-    int markersVisible;        // nonzero: renderWorld draws discs and edges before the solids
-    int outlinesVisible;       // nonzero: outline lists get built, drawFlat draws edge lines
-    float markerSpin;          // degrees; nonzero turns every disc by minus this about y
-    body* bodies = nullptr;    // the bodyCount bodies, owned
-    camera* cameras = nullptr; // the cameraCount cameras, owned
-    int cameraCount;           // 10 for every built-in world
-    int bodyStyle;             // solid-pass animation 0..5; 2 limits the solids to the revealed share
-    float scale;               // blob units to GL units
-    float startTime = -1.0f;   // origin of the camera paths; -1: the next renderWithCamera sets it
-    keyframedfloat revealTrack;// share 0..1 of the bodies drawn, over showTime
-    int bodyCount;             // 0..127
-    circle marker;             // the disc drawn at every vertex, radius 0.04 GL units
+    int markersVisible;          // nonzero: renderWorld draws discs and edges before the solids
+    int outlinesVisible;         // nonzero: outline lists get built, drawFlat draws edge lines
+    float markerSpin;            // degrees; nonzero turns every disc by minus this about y
+    body* bodies = nullptr;      // the bodyCount bodies, owned
+    camera* cameras = nullptr;   // the cameraCount cameras, owned
+    int cameraCount;             // 10 for every built-in world
+    int bodyStyle;               // solid-pass animation 0..5; 2 limits the solids to the revealed share
+    float scale;                 // blob units to GL units
+    float startTime = -1.0f;     // origin of the camera paths; -1: the next renderWithCamera sets it
+    keyframedfloat revealTrack;  // share 0..1 of the bodies drawn, over showTime
+    int bodyCount;               // 0..127
+    circle marker;               // the disc drawn at every vertex, radius 0.04 GL units
 
     world();
     virtual ~world();
@@ -81,6 +81,6 @@ void drawGlyph(world& w, int index);
 void drawFlat(world& w);
 
 // The seven worlds of the show.
-extern world glyphWorld;     // one body per letter, 'a' + g
-extern world overlayWorld;   // the black frame drawn over every frame
-extern world* sceneWorlds;   // five, allocated at start-up
+extern world glyphWorld;    // one body per letter, 'a' + g
+extern world overlayWorld;  // the black frame drawn over every frame
+extern world* sceneWorlds;  // five, allocated at start-up

@@ -107,7 +107,8 @@ TEST(bake, facesCoverEveryPieceWithOneWinding) {
         EXPECT_GT(turn(ring, ring.faces[f].a, ring.faces[f].b, ring.faces[f].c), 0) << "face " << f;
         point a = v[ring.faces[f].a], b = v[ring.faces[f].b], c = v[ring.faces[f].c];
         area += ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
-        for (int c : {ring.faces[f].a, ring.faces[f].b, ring.faces[f].c}) EXPECT_LT(c, 12) << "dots take no face";
+        for (int c : {ring.faces[f].a, ring.faces[f].b, ring.faces[f].c})
+            EXPECT_LT(c, 12) << "dots take no face";
     }
     double outline = 120 * 20 + 0.5 * 120 * 15.3, holes = 10 * 7 + 0.5 * 10 * 6;
     EXPECT_NEAR(area, outline - holes, 1e-9);
@@ -161,6 +162,7 @@ TEST(bake, triangulatesConcaveOutlinesWithHoles) {
         const char* name;
         piece p;
         double area;
+        // clang-format off
     } cases[] = {
         {"u", {0, {{0, 0}, {30, 0}, {30, 40}, {20, 40}, {20, 10}, {10, 10}, {10, 40}, {0, 40}}, {}, {}}, 30 * 40 - 10 * 30},
         {"e", {0, {{0, 0}, {20, 0}, {20, 4}, {4, 4}, {4, 8}, {15, 8}, {15, 12}, {4, 12}, {4, 16}, {20, 16}, {20, 20}, {0, 20}}, {}, {}},
@@ -169,6 +171,7 @@ TEST(bake, triangulatesConcaveOutlinesWithHoles) {
          50 * 20 - 2 * 150},
         {"clockwise", {0, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {}, {}}, 100},
     };
+    // clang-format on
     for (auto& c : cases) {
         std::vector<int> corners;
         std::string error;
@@ -206,6 +209,7 @@ TEST(bake, faultySourcesNameTheirLine) {
     const std::string head = "world w\npalette 0 0 0\n";
     struct {
         std::string text, message;
+        // clang-format off
     } cases[] = {
         {head + "body b colour 0 at 0 0\n  outline 0 0 1 0 1\n", "test.world:4: outline needs x y pairs"},
         {head + "body b colour 0 at 0 0\n  outline 0 0 1 0\n", "test.world:4: outline needs at least 3 points"},
@@ -229,6 +233,7 @@ TEST(bake, faultySourcesNameTheirLine) {
         {head + "palette 1 1 1\n", "test.world:3: a second palette"},
         {head + "palette2 1\n", "test.world:3: unknown keyword 'palette2'"},
     };
+    // clang-format on
     for (auto& c : cases) {
         bakedWorld baked;
         std::string error;
@@ -240,7 +245,8 @@ TEST(bake, faultySourcesNameTheirLine) {
 TEST(bake, tooManyVerticesOrFacesForASignedByte) {
     std::string text = "world w\npalette 0 0 0\nbody big colour 0 at 0 0\n  outline";
     for (int i = 0; i < 128; i++)
-        text += " " + std::to_string(100 * std::cos(i * 0.049)) + " " + std::to_string(100 * std::sin(i * 0.049));
+        text +=
+            " " + std::to_string(100 * std::cos(i * 0.049)) + " " + std::to_string(100 * std::sin(i * 0.049));
     bakedWorld baked;
     std::string error;
     EXPECT_FALSE(bakeText(text, baked, error));
@@ -249,7 +255,8 @@ TEST(bake, tooManyVerticesOrFacesForASignedByte) {
     // 66 points, double: 2 × 64 = 128 faces
     text = "world w\npalette 0 0 0\nbody big colour 0 at 0 0\n  double outline";
     for (int i = 0; i < 66; i++)
-        text += " " + std::to_string(100 * std::cos(i * 0.095)) + " " + std::to_string(100 * std::sin(i * 0.095));
+        text +=
+            " " + std::to_string(100 * std::cos(i * 0.095)) + " " + std::to_string(100 * std::sin(i * 0.095));
     EXPECT_FALSE(bakeText(text, baked, error));
     EXPECT_EQ(error, "test.world:3: body 'big' has 128 faces, at most 127");
 }
@@ -262,7 +269,8 @@ TEST(bake, camerasBecomeGroupsOfKeys) {
                              "camera 1  # no target\n eye 0 1.5 2.5 3.5\n",
                              table, error))
         << error;
-    EXPECT_EQ(table, (std::vector<float>{2, 3, 0, 1, 2, 3, 1600, 4, 5, 6, 2, 0, 7, 8, 9, 2, 0, 1.5f, 2.5f, 3.5f, 1}));
+    EXPECT_EQ(table, (std::vector<float>{2, 3, 0, 1, 2, 3, 1600, 4,    5,    6, 2,
+                                         0, 7, 8, 9, 2, 0, 1.5f, 2.5f, 3.5f, 1}));
     struct {
         const char* text;
         const char* message;

@@ -82,10 +82,12 @@ TEST_F(bakeProgram, faultsStopTheBakeWithTheirPlace) {
     } cases[] = {
         {"scene2.world", "world scene2\npalette 1 1 1\nbody b colour 0 at 0 0\n  outline 0 0 1 0\n",
          "/scene2.world:4: outline needs at least 3 points, found 2"},
-        {"scene3.world", "world scene1\npalette 1 1 1\n", "/scene3.world:1: the world is named 'scene1', expected 'scene3'"},
+        {"scene3.world", "world scene1\npalette 1 1 1\n",
+         "/scene3.world:1: the world is named 'scene1', expected 'scene3'"},
         {"glyph.world", "world glyph\npalette 0 0 0\nbody a colour 0 at 0 0\n  outline 0 0 1 0 1 1\n",
          "/glyph.world:1: the font needs 26 bodies, 'a' to 'z' in order; found 1"},
-        {"cameras.cams", "camera 0\n  eye 0 1 2 3\n", "/cameras.cams:1: the cameras give 7 floats; the show's table holds 493"},
+        {"cameras.cams", "camera 0\n  eye 0 1 2 3\n",
+         "/cameras.cams:1: the cameras give 7 floats; the show's table holds 493"},
     };
     for (auto& c : cases) {
         fresh();
@@ -105,9 +107,12 @@ TEST_F(bakeProgram, statsCountEachBody) {
           "body roof colour 0 at 0 10\n  outline 0 0 10 0 5 5\n  double\n");
     result r = run("--stats " + dir + "/hut.world");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("  0    wall                     -1    9    8     54\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  1    roof                      0    3    2     18\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("total: 2 bodies, 12 vertices, 10 faces, 73 bytes, colours -1,0\n"), std::string::npos)
+    EXPECT_NE(r.out.find("  0    wall                     -1    9    8     54\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  1    roof                      0    3    2     18\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("total: 2 bodies, 12 vertices, 10 faces, 73 bytes, colours -1,0\n"),
+              std::string::npos)
         << r.out;
 }
 

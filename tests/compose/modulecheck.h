@@ -12,10 +12,12 @@
 // A module loaded by libopenmpt from bytes, with every message it logged while loading.
 class loadedmodule {
 public:
-  virtual ~loadedmodule() { if (mod) openmpt_module_destroy(mod); }
-  openmpt_module* mod = nullptr;
-  std::vector<std::string> log;
-  std::string error;
+    virtual ~loadedmodule() {
+        if (mod) openmpt_module_destroy(mod);
+    }
+    openmpt_module* mod = nullptr;
+    std::vector<std::string> log;
+    std::string error;
 };
 
 // Loads `bytes` into `loaded`; false (with loaded.error) when libopenmpt refuses them.
@@ -35,7 +37,8 @@ float peakOf(const std::vector<float>& left, const std::vector<float>& right);
 
 // Integrated loudness in LUFS (ITU-R BS.1770: K-weighting, 400 ms blocks, absolute and relative gates)
 // of frames [first, last) of a 44100 Hz stereo render.
-double integratedLoudness(const std::vector<float>& left, const std::vector<float>& right, size_t first, size_t last);
+double integratedLoudness(const std::vector<float>& left, const std::vector<float>& right, size_t first,
+                          size_t last);
 
 // Magnitude of the Hann-windowed spectrum of `frames` at `hz` (44100 Hz frames).
 double magnitudeAt(const std::vector<float>& frames, double hz);

@@ -15,89 +15,91 @@ const double orderSeconds = 7.5;  // 64 rows of 6 ticks at 128 BPM
 
 // One instrument of the piece alone, holding A-4 for a whole pattern.
 std::vector<uint8_t> soloModule(int sound) {
-  xmmodule m;
-  m.channels = 2;
-  m.speed = pieceSpeed;
-  m.bpm = pieceBpm;
-  m.instruments = {pieceInstruments()[sound - 1]};
-  m.patterns.push_back(makePattern(64, 2));
-  cellAt(m.patterns[0], 0, 0) = xmnote{noteNumber("A-4"), 1, 0x50, 0, 0};
-  m.orders = {0};
-  std::vector<uint8_t> bytes;
-  std::string error;
-  EXPECT_TRUE(encodeXm(m, bytes, error)) << error;
-  return bytes;
+    xmmodule m;
+    m.channels = 2;
+    m.speed = pieceSpeed;
+    m.bpm = pieceBpm;
+    m.instruments = {pieceInstruments()[sound - 1]};
+    m.patterns.push_back(makePattern(64, 2));
+    cellAt(m.patterns[0], 0, 0) = xmnote{noteNumber("A-4"), 1, 0x50, 0, 0};
+    m.orders = {0};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(encodeXm(m, bytes, error)) << error;
+    return bytes;
 }
 
 double cents(double hz, double reference) { return 1200 * std::log2(hz / reference); }
 
 class renderedPiece : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    loadedmodule loaded;
-    ASSERT_TRUE(loadWithOpenmpt(composedBytes(pieceoptions{}), loaded));
-    renderAll(loaded.mod, left, right);
-  }
-  static std::vector<float> left, right;
+    static void SetUpTestSuite() {
+        loadedmodule loaded;
+        ASSERT_TRUE(loadWithOpenmpt(composedBytes(pieceoptions{}), loaded));
+        renderAll(loaded.mod, left, right);
+    }
+    static std::vector<float> left, right;
 };
 std::vector<float> renderedPiece::left, renderedPiece::right;
 
 }  // namespace
 
 TEST(sound, everyTonalInstrumentPlaysA4At440Hz) {
-  for (piecesound sound : tonalSounds) {
-    loadedmodule loaded;
-    ASSERT_TRUE(loadWithOpenmpt(soloModule(sound), loaded));
-    std::vector<float> left(size_t(rate * 4.5)), right(left.size());
-    openmpt_module_read_float_stereo(loaded.mod, 44100, left.size(), left.data(), right.data());
-    std::vector<float> held(left.begin() + size_t(rate * 0.5), left.end());  // past the attack: 4 s
-    std::string name = instrumentName(loaded.mod, 0);
+    for (piecesound sound : tonalSounds) {
+        loadedmodule loaded;
+        ASSERT_TRUE(loadWithOpenmpt(soloModule(sound), loaded));
+        std::vector<float> left(size_t(rate * 4.5)), right(left.size());
+        openmpt_module_read_float_stereo(loaded.mod, 44100, left.size(), left.data(), right.data());
+        std::vector<float> held(left.begin() + size_t(rate * 0.5), left.end());  // past the attack: 4 s
+        std::string name = instrumentName(loaded.mod, 0);
 
-    double hz = strongestLine(held, 420, 460);
-    // well inside the 5 cents an ear forgives, so that a rounding in the tuning shows
-    EXPECT_NEAR(cents(hz, 440), 0, 1) << name << " sounds " << hz << " Hz";
-    // and 440 Hz is the fundamental, not an overtone of a lower note
-    EXPECT_LT(magnitudeAt(held, hz / 2), 0.01 * magnitudeAt(held, hz)) << name;
-  }
+        double hz = strongestLine(held, 420, 460);
+        // well inside the 5 cents an ear forgives, so that a rounding in the tuning shows
+        EXPECT_NEAR(cents(hz, 440), 0, 1) << name << " sounds " << hz << " Hz";
+        // and 440 Hz is the fundamental, not an overtone of a lower note
+        EXPECT_LT(magnitudeAt(held, hz / 2), 0.01 * magnitudeAt(held, hz)) << name;
+    }
 }
 
 TEST(sound, playbackRatesRoundToTheSixteenthsOfASemitonePlayersUse) {
-  for (double rate : {8363.0, 16726.0, 4181.5, 44100.0, 26216.5, 351656.0, 9000.0, 8100.0}) {
-    xmsample s;
-    setPlaybackRate(s, rate);
-    EXPECT_EQ(s.finetune % 8, 0) << rate;
-    EXPECT_GE(s.finetune, -64) << rate;
-    EXPECT_LE(s.finetune, 63) << rate;
-    EXPECT_LE(std::fabs(cents(playbackRate(s), rate)), 100.0 / 32 + 1e-9) << rate;  // half a sixteenth
-  }
-  xmsample octave;
-  setPlaybackRate(octave, 2 * 8363.0);
-  EXPECT_EQ(octave.relativeNote, 12);
-  EXPECT_EQ(octave.finetune, 0);
+    for (double rate : {8363.0, 16726.0, 4181.5, 44100.0, 26216.5, 351656.0, 9000.0, 8100.0}) {
+        xmsample s;
+        setPlaybackRate(s, rate);
+        EXPECT_EQ(s.finetune % 8, 0) << rate;
+        EXPECT_GE(s.finetune, -64) << rate;
+        EXPECT_LE(s.finetune, 63) << rate;
+        EXPECT_LE(std::fabs(cents(playbackRate(s), rate)), 100.0 / 32 + 1e-9) << rate;  // half a sixteenth
+    }
+    xmsample octave;
+    setPlaybackRate(octave, 2 * 8363.0);
+    EXPECT_EQ(octave.relativeNote, 12);
+    EXPECT_EQ(octave.finetune, 0);
 }
 
 TEST_F(renderedPiece, peakAtMostMinusOneDbfs) {
-  ASSERT_GT(left.size(), size_t(rate * orderSeconds * pieceOrders));  // the whole piece
-  float peak = peakOf(left, right);
-  EXPECT_LE(peak, 0.8912509f) << "peak " << 20 * std::log10(peak) << " dBFS";  // −1 dBFS
+    ASSERT_GT(left.size(), size_t(rate * orderSeconds * pieceOrders));  // the whole piece
+    float peak = peakOf(left, right);
+    EXPECT_LE(peak, 0.8912509f) << "peak " << 20 * std::log10(peak) << " dBFS";  // −1 dBFS
 }
 
 TEST_F(renderedPiece, theWorldsAreAsLoudAsReleasedMusic) {
-  // orders 4–13, the main part of the show
-  double lufs = integratedLoudness(left, right, size_t(rate * orderSeconds * 4), size_t(rate * orderSeconds * 14));
-  EXPECT_NEAR(lufs, -14.0, 2.0) << lufs << " LUFS";
+    // orders 4–13, the main part of the show
+    double lufs =
+        integratedLoudness(left, right, size_t(rate * orderSeconds * 4), size_t(rate * orderSeconds * 14));
+    EXPECT_NEAR(lufs, -14.0, 2.0) << lufs << " LUFS";
 }
 
 TEST(sound, loudnessMeterReadsAFullScaleSineInOneChannelAtMinusThreeLufs) {
-  // by definition of the scale: a 997 Hz sine at full scale in one channel of two
-  std::vector<float> sine(size_t(rate * 3)), silence(sine.size());
-  for (size_t i = 0; i < sine.size(); ++i) sine[i] = float(std::sin(2 * 3.14159265358979323846 * 997 * i / rate));
-  double lufs = integratedLoudness(sine, silence, 0, sine.size());
-  EXPECT_NEAR(lufs, -3.01, 0.05) << lufs;
-  // silence after it falls below the gates: without them the reading would drop by 3 dB; only the
-  // few blocks that straddle the edge lower it a little
-  std::vector<float> withSilence = sine, moreSilence = silence;
-  withSilence.resize(sine.size() * 2, 0.0f);
-  moreSilence.resize(sine.size() * 2, 0.0f);
-  EXPECT_NEAR(integratedLoudness(withSilence, moreSilence, 0, withSilence.size()), lufs, 0.3);
+    // by definition of the scale: a 997 Hz sine at full scale in one channel of two
+    std::vector<float> sine(size_t(rate * 3)), silence(sine.size());
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = float(std::sin(2 * 3.14159265358979323846 * 997 * i / rate));
+    double lufs = integratedLoudness(sine, silence, 0, sine.size());
+    EXPECT_NEAR(lufs, -3.01, 0.05) << lufs;
+    // silence after it falls below the gates: without them the reading would drop by 3 dB; only the
+    // few blocks that straddle the edge lower it a little
+    std::vector<float> withSilence = sine, moreSilence = silence;
+    withSilence.resize(sine.size() * 2, 0.0f);
+    moreSilence.resize(sine.size() * 2, 0.0f);
+    EXPECT_NEAR(integratedLoudness(withSilence, moreSilence, 0, withSilence.size()), lufs, 0.3);
 }

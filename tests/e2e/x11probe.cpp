@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
         return d ? 0 : 1;
     }
     if (argc < 3) {
-        fprintf(stderr, "usage: x11probe ready | window NAME | close NAME | share R G B [TOLERANCE] |\n"
-                        "       column-share X R G B [TOLERANCE]\n");
+        fprintf(stderr,
+                "usage: x11probe ready | window NAME | close NAME | share R G B [TOLERANCE] |\n"
+                "       column-share X R G B [TOLERANCE]\n");
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);

@@ -34,8 +34,8 @@ TEST_P(pointCount, writesTwoMorePointsThanSegments) {
         EXPECT_NEAR(radiusOf(ring.innerRing[k]), 0.5f, 1e-6f) << "point " << k;
         EXPECT_NEAR(radiusOf(ring.outerFringe[k]), 1.02f, 1e-6f) << "point " << k;
         EXPECT_NEAR(radiusOf(ring.innerFringe[k]), 0.48f, 1e-6f) << "point " << k;
-        EXPECT_NEAR(std::atan2(ring.outerRing[k].y, ring.outerRing[k].x),
-                    std::remainder(k * step, 2 * M_PI), 1e-5)
+        EXPECT_NEAR(std::atan2(ring.outerRing[k].y, ring.outerRing[k].x), std::remainder(k * step, 2 * M_PI),
+                    1e-5)
             << "point " << k;
     }
     for (int k = c.written; k < c.segments + 11; k++) {

@@ -33,13 +33,14 @@ static bool writePng(const char* path, const std::vector<uint8_t>& rgb, int widt
 
 int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
-        fprintf(stderr, "usage: effects-gallery OUT.png\n"
-                        "Draws every effect type at progress 0, 0.25, 0.5, 0.75 and 1 into one PNG:\n"
-                        "rows are the types 1, 2, 5, 6, 7, 9, 11, 12, 15, 16, 18, 19, columns the progress.\n");
+        fprintf(stderr,
+                "usage: effects-gallery OUT.png\n"
+                "Draws every effect type at progress 0, 0.25, 0.5, 0.75 and 1 into one PNG:\n"
+                "rows are the types 1, 2, 5, 6, 7, 9, 11, 12, 15, 16, 18, 19, columns the progress.\n");
         return argc == 2 && strcmp(argv[1], "--help") == 0 ? 0 : 2;
     }
-    const int types[] = {pieCover, pieUncover, ringUnwind, ringBurst, arcStack, barTurn,
-                         ringOrbit, stripeFlash, arcFlash, tileFlip, gridLines, stripeShade};
+    const int types[] = {pieCover,  pieUncover,  ringUnwind, ringBurst, arcStack,  barTurn,
+                         ringOrbit, stripeFlash, arcFlash,   tileFlip,  gridLines, stripeShade};
     const float progress[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
     const int shrink = 4, cellWidth = 1024 / shrink, cellHeight = 768 / shrink, gap = 4;
     const int columns = 5, rows = 12;

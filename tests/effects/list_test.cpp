@@ -64,25 +64,26 @@ std::vector<trigger> twoCuesOfOneRow() {
 
 INSTANTIATE_TEST_SUITE_P(
     effects, effectList,
-    ::testing::Values(
-        listCase{"empty", {}, {}},
-        listCase{"seven frames of one cue", sevenFrames(), {{stripeFlash, 20.0f, 20.0f + 0.3f}}},
-        listCase{"two cues of one row",
-                 twoCuesOfOneRow(),
-                 {{barTurn, 30.0f, 30.0f + 0.2f}, {ringOrbit, 30.0f, 30.0f + 0.3f}}},
-        listCase{"same cue on another row",
-                 {{arcFlash, 1.0f, 0.3f, 6, 12}, {arcFlash, 1.1f, 0.3f, 6, 14}},
-                 {{arcFlash, 1.0f, 1.0f + 0.3f}, {arcFlash, 1.1f, 1.1f + 0.3f}}},
-        listCase{"same row of another order",
-                 {{arcFlash, 1.0f, 0.3f, 6, 12}, {arcFlash, 1.1f, 0.3f, 7, 12}},
-                 {{arcFlash, 1.0f, 1.0f + 0.3f}, {arcFlash, 1.1f, 1.1f + 0.3f}}},
-        listCase{"end is the single-precision sum",
-                 {{pieCover, 0.1f, 0.5859375f, 1, 0}},
-                 {{pieCover, 0.1f, 0.1f + 0.5859375f}}}));
+    ::testing::Values(listCase{"empty", {}, {}},
+                      listCase{
+                          "seven frames of one cue", sevenFrames(), {{stripeFlash, 20.0f, 20.0f + 0.3f}}},
+                      listCase{"two cues of one row",
+                               twoCuesOfOneRow(),
+                               {{barTurn, 30.0f, 30.0f + 0.2f}, {ringOrbit, 30.0f, 30.0f + 0.3f}}},
+                      listCase{"same cue on another row",
+                               {{arcFlash, 1.0f, 0.3f, 6, 12}, {arcFlash, 1.1f, 0.3f, 6, 14}},
+                               {{arcFlash, 1.0f, 1.0f + 0.3f}, {arcFlash, 1.1f, 1.1f + 0.3f}}},
+                      listCase{"same row of another order",
+                               {{arcFlash, 1.0f, 0.3f, 6, 12}, {arcFlash, 1.1f, 0.3f, 7, 12}},
+                               {{arcFlash, 1.0f, 1.0f + 0.3f}, {arcFlash, 1.1f, 1.1f + 0.3f}}},
+                      listCase{"end is the single-precision sum",
+                               {{pieCover, 0.1f, 0.5859375f, 1, 0}},
+                               {{pieCover, 0.1f, 0.1f + 0.5859375f}}}));
 
 TEST(effects, triggersPastCapacityAreDropped) {
     effects list;
-    for (int i = 0; i < effectCapacity + 5; i++) triggerEffect(list, pieCover, float(i), 0.3f, i / 64, i % 64);
+    for (int i = 0; i < effectCapacity + 5; i++)
+        triggerEffect(list, pieCover, float(i), 0.3f, i / 64, i % 64);
     EXPECT_EQ(list.lastIndex, effectCapacity - 1);
     EXPECT_EQ(list.startTimes[effectCapacity - 1], float(effectCapacity - 1));
 }
@@ -131,7 +132,7 @@ TEST_F(effectDrawing, eventIsDrawnFromItsStartToItsEndInclusiveThenRetires) {
 
 TEST_F(effectDrawing, eachEventGetsItsOwnMatrixAndLeavesThePlaneFrame) {
     effects list;
-    triggerEffect(list, arcStack, 0.0f, 1.0f, 0, 0);   // translates and rotates
+    triggerEffect(list, arcStack, 0.0f, 1.0f, 0, 0);  // translates and rotates
     triggerEffect(list, pieCover, 0.0f, 1.0f, 0, 1);
     nextFrame();
     glEnable(GL_CULL_FACE);
@@ -169,7 +170,7 @@ TEST_F(effectDrawing, previewWindowLoopsOneSecondAtATime) {
         float end;
     };
     const step steps[] = {
-        {gridLines, 0.0f, 0.0f, 5.0f}, {0, 5.0f, 0.0f, 5.0f},    {0, 5.5f, 5.5f, 6.5f},
+        {gridLines, 0.0f, 0.0f, 5.0f}, {0, 5.0f, 0.0f, 5.0f},           {0, 5.5f, 5.5f, 6.5f},
         {0, 6.5f, 5.5f, 6.5f},         {0, 6.51f, 6.51f, 6.51f + 1.0f}, {0, 0.0f, 6.51f, 6.51f + 1.0f},
     };
     effects list;

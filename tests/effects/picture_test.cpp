@@ -48,14 +48,19 @@ TEST_F(effectPicture, pieCoverGrowsFromNothingThroughTheUpperHalfToAll) {
     EXPECT_EQ(pixelsChanged(), 0);
 
     redraw(pieCover, 0.5f);  // 7 of 14 segments: the upper half disc
-    expectProbes({{-1.2, 0.6, black}, {0, 0.3, black}, {1.2, 0.6, black},
-                  {-1.2, -0.6, grey}, {0, -0.3, grey}, {1.2, -0.6, grey}, {-1.5, -0.1, grey}},
+    expectProbes({{-1.2, 0.6, black},
+                  {0, 0.3, black},
+                  {1.2, 0.6, black},
+                  {-1.2, -0.6, grey},
+                  {0, -0.3, grey},
+                  {1.2, -0.6, grey},
+                  {-1.5, -0.1, grey}},
                  "at 0.5");
 
     redraw(pieCover, 1.0f);
-    expectProbes({{-1.6, -1.2, black}, {1.6, -1.2, black}, {1.6, 1.2, black}, {-1.6, 1.2, black},
-                  {0, 0, black}},
-                 "at 1");
+    expectProbes(
+        {{-1.6, -1.2, black}, {1.6, -1.2, black}, {1.6, 1.2, black}, {-1.6, 1.2, black}, {0, 0, black}},
+        "at 1");
 }
 
 TEST_F(effectPicture, pieUncoverTakesTheDiscBack) {
@@ -96,13 +101,18 @@ TEST_F(effectPicture, arcStackAddsLeftHalfRingsFromTheRight) {
     EXPECT_EQ(pixelsChanged(), 0);
 
     redraw(arcStack, 0.05f);  // one, centred at (1.3, 0), opening towards +x
-    expectProbes({{1.15, 0, black}, {1.2, 0.1, black}, {1.2, -0.1, black}, {1.3, 0, grey},
-                  {1.45, 0, grey}, {1.4, 0.1, grey}, {0.95, 0, grey}},
+    expectProbes({{1.15, 0, black},
+                  {1.2, 0.1, black},
+                  {1.2, -0.1, black},
+                  {1.3, 0, grey},
+                  {1.45, 0, grey},
+                  {1.4, 0.1, grey},
+                  {0.95, 0, grey}},
                  "at 0.05");
 
     redraw(arcStack, 0.85f);  // nine, the last centred at -0.3
     expectProbes({{-0.45, 0, black}, {-0.65, 0, grey}}, "at 0.85");
-    redraw(arcStack, 1.0f);   // ten, the last centred at -0.5
+    redraw(arcStack, 1.0f);  // ten, the last centred at -0.5
     expectProbes({{-0.65, 0, black}, {-0.85, 0, grey}}, "at 1");
 }
 
@@ -119,7 +129,11 @@ TEST_F(effectPicture, barTurnAtHalfShowsBarsOneAndThreeFacingTheViewer) {
 
 TEST_F(effectPicture, ringOrbitCirclesTheCentre) {
     draw(ringOrbit, 0.0f);
-    expectProbes({{0.65, 0, black}, {-0.65, 0, black}, {0.5, 0, grey}, {0, 0.65, grey}, {0.78, 0, grey},
+    expectProbes({{0.65, 0, black},
+                  {-0.65, 0, black},
+                  {0.5, 0, grey},
+                  {0, 0.65, grey},
+                  {0.78, 0, grey},
                   {0.22, 0, grey}},
                  "at 0");
     redraw(ringOrbit, 0.25f);
@@ -210,15 +224,17 @@ TEST_F(effectPicture, gridLinesDarkenOnlyAlongVerticalLinesInThisFrame) {
         for (int dx = -2; dx <= 2; dx++) least = std::min(least, pixelAt(effectColumn(x) + dx, row)[0]);
         return least;
     };
-    for (double x : {-1.505, -0.705, 0.095, 0.995})
-        EXPECT_NEAR(darkest(x), int(grey * 0.7), 2) << x;
+    for (double x : {-1.505, -0.705, 0.095, 0.995}) EXPECT_NEAR(darkest(x), int(grey * 0.7), 2) << x;
     for (double x : {-1.455, -0.655, 0.145, 1.045}) EXPECT_NEAR(darkest(x), grey, 1) << x;
 }
 
 TEST_F(effectPicture, stripeShadeLaysTenSlantedBands) {
     draw(stripeShade, 0.0f);
     int shaded = int(grey * 0.95 + 0.5);
-    expectProbes({{0, 0.22, shaded}, {0, 0.42, grey}, {0, 0.62, shaded}, {-2.2 + 4 * 0.2, -1.7 + 0.4 + 0.08 + 0.1, shaded}},
+    expectProbes({{0, 0.22, shaded},
+                  {0, 0.42, grey},
+                  {0, 0.62, shaded},
+                  {-2.2 + 4 * 0.2, -1.7 + 0.4 + 0.08 + 0.1, shaded}},
                  "bands");
 }
 

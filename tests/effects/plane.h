@@ -59,9 +59,7 @@ inline int effectRow(double y) { return int(std::lround(383.5 + y * effectPixels
 
 // Red of the pixel showing the point (x, y) of the effects' plane.
 inline int greyInView(double x, double y) { return pixelAt(effectColumn(x), effectRow(y))[0]; }
-inline int greyInViewPolar(double r, double a) {
-    return greyInView(r * std::cos(a), r * std::sin(a));
-}
+inline int greyInViewPolar(double r, double a) { return greyInView(r * std::cos(a), r * std::sin(a)); }
 
 // The whole frame, RGBA, bottom row first.
 inline std::vector<uint8_t> wholeFrame() {

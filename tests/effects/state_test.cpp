@@ -33,16 +33,26 @@ glState readState() {
 }
 
 void applyState(const glState& s) {
-    if (s.blend) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+    if (s.blend)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
     glBlendFunc(s.source, s.destination);
     glColor4fv(s.colour);
-    if (s.cull) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
-    if (s.depth) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+    if (s.cull)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+    if (s.depth)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     glLineWidth(s.lineWidth);
 }
 
 const glState startA = {true, GL_ONE, GL_ZERO, {0.1f, 0.2f, 0.3f, 0.4f}, true, false, 3.0f};
-const glState startB = {false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, {0.9f, 0.8f, 0.7f, 0.6f}, false, true, 2.0f};
+const glState startB = {false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, {0.9f, 0.8f, 0.7f, 0.6f}, false,
+                        true,  2.0f};
 
 enum change { found, off, on };  // what a type does to a switch: leaves it, or sets it
 
@@ -51,10 +61,10 @@ struct stateCase {
     change blend;
     bool multiplyingFunction;  // blend function set to (GL_DST_COLOR, GL_SRC_ALPHA)
     bool colourSet;
-    float colour[4];           // when colourSet
+    float colour[4];  // when colourSet
     change cull;
     change depth;
-    float lineWidth;           // 0: as found
+    float lineWidth;  // 0: as found
 };
 
 std::ostream& operator<<(std::ostream& out, const stateCase& c) { return out << "type " << c.type; }

@@ -30,7 +30,8 @@ TEST(bakeSources, outOfRangeNumbersAreRefusedAtTheirLine) {
     }
     sourceWorld source;
     std::string error;
-    EXPECT_TRUE(parseWorld("fuzz.world", head + "body b colour 1 at 0 0\n  outline 0 0 1 0 1 1\n", source, error))
+    EXPECT_TRUE(
+        parseWorld("fuzz.world", head + "body b colour 1 at 0 0\n  outline 0 0 1 0 1 1\n", source, error))
         << error;
 }
 

@@ -21,7 +21,8 @@ static std::vector<uint8_t> readAll(const char* path) {
     return bytes;
 }
 
-static bool writeFile(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes, size_t size) {
+static bool writeFile(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes,
+                      size_t size) {
     std::string path = folder + "/" + name;
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> mod(1084 + 1024, 0);
     const char title[] = "not an xm";
     for (size_t i = 0; i + 1 < sizeof title; i++) mod[i] = uint8_t(title[i]);
-    mod[950] = 1;   // song length: one order
-    mod[951] = 0;   // restart position
+    mod[950] = 1;  // song length: one order
+    mod[951] = 0;  // restart position
     mod[1080] = 'M', mod[1081] = '.', mod[1082] = 'K', mod[1083] = '.';
     mod[1084 + 2] = 0x0f;  // channel 0, row 0: effect F, parameter 1
     mod[1084 + 3] = 0x01;

@@ -13,8 +13,8 @@
 namespace {
 
 struct cueRun {
-    int status = -1;   // exit status of the show's process
-    int events = -1;   // effect events recorded over the run
+    int status = -1;      // exit status of the show's process
+    int events = -1;      // effect events recorded over the run
     int highestRow = -1;  // the highest row any of them fired on
 };
 

@@ -53,7 +53,7 @@ TEST(heard, followsTheDeviceRowByRowAndReportsTheEnd) {
             double t = callbackAt + (q / 7.0) * buffer / rate;
             int64_t frame = frameAtOutput(device.clock, ns(t), rate);
             int64_t truth = int64_t(t * rate) - buffer;  // the frame leaving the speakers
-            if (truth < 0) truth = -1;                  // the first buffer is still on its way
+            if (truth < 0) truth = -1;                   // the first buffer is still on its way
             ASSERT_GE(frame, previous);
             ASSERT_NEAR(double(frame), double(truth), 1.0);
             previous = frame;
@@ -101,7 +101,8 @@ TEST(heard, aLateCallbackNeverTakesThePositionBack) {
 
 TEST(heard, theRingKeepsItsNewestRecordsAcrossTheWrap) {
     heardring ring;
-    for (int i = 0; i < 3 * heardRingSize + 5; i++) publishPosition(ring, int64_t(i) * 100, i / 64 % 512, i % 64, 0);
+    for (int i = 0; i < 3 * heardRingSize + 5; i++)
+        publishPosition(ring, int64_t(i) * 100, i / 64 % 512, i % 64, 0);
     int newest = 3 * heardRingSize + 4;
     heardposition p = positionAtFrame(ring, int64_t(newest) * 100 + 50);
     EXPECT_EQ(p.frame, int64_t(newest) * 100);

@@ -1,8 +1,8 @@
 // The offline backend and module loading, with the composer's fast test modules.
+#include "music/offline.h"
 #include "app/offscreen.h"
 #include "music/module.h"
 #include "music/music.h"
-#include "music/offline.h"
 #include "music/wav.h"
 
 #include <cstdio>
@@ -124,8 +124,9 @@ TEST(offline, followsTheVirtualClockRowByRowToTheEnd) {
                           row == rows[at - 1].row;
         bool justAfter = at + 1 < rows.size() && rows[at + 1].seconds - t < tolerance &&
                          order == rows[at + 1].order && row == rows[at + 1].row;
-        ASSERT_TRUE(exact || justBefore || justAfter) << "at " << t << " s: " << order << "/" << row << ", expected "
-                                         << rows[at].order << "/" << rows[at].row;
+        ASSERT_TRUE(exact || justBefore || justAfter)
+            << "at " << t << " s: " << order << "/" << row << ", expected " << rows[at].order << "/"
+            << rows[at].row;
         EXPECT_TRUE(order > lastOrder || (order == lastOrder && row >= lastRow));
         EXPECT_EQ(musicEnded(), 0) << "at " << t << " s";
         lastOrder = order;
@@ -134,7 +135,7 @@ TEST(offline, followsTheVirtualClockRowByRowToTheEnd) {
     }
     EXPECT_EQ(musicEnded(), 1);
     EXPECT_EQ(audio.frames, int64_t(60 * 30) * 735);  // silence after the end keeps the lockstep
-    EXPECT_GT(audio.energy, 1.0);                      // and the module was heard
+    EXPECT_GT(audio.energy, 1.0);                     // and the module was heard
 }
 
 TEST(wav, writesAPlayableHeaderAndTheSamples) {

@@ -50,8 +50,10 @@ inline void freshView(bool perspective = true) {
     useOffscreenGl();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    if (perspective) gluPerspective(90.0, double(1.3333334f), double(0.0099999998f), 100.0);
-    else glOrtho(-1.6, 1.6, -1.2, 1.2, -10.0, 10.0);
+    if (perspective)
+        gluPerspective(90.0, double(1.3333334f), double(0.0099999998f), 100.0);
+    else
+        glOrtho(-1.6, 1.6, -1.2, 1.2, -10.0, 10.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClearColor(background.r, background.g, background.b, 1.0f);
@@ -111,7 +113,8 @@ struct captured {
     std::vector<std::array<spot, 2>> lines;
 };
 
-template <class draw> captured capture(draw drawing) {
+template <class draw>
+captured capture(draw drawing) {
     static std::vector<GLfloat> buffer(1 << 20);
     glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
     glRenderMode(GL_FEEDBACK);

@@ -24,7 +24,11 @@ struct sheet {
     int columns, rows, cellWidth, cellHeight, shrink;
     std::vector<uint8_t> rgb;
     sheet(int c, int r, int s)
-        : columns(c), rows(r), cellWidth(displayWidth / s), cellHeight(displayHeight / s), shrink(s),
+        : columns(c),
+          rows(r),
+          cellWidth(displayWidth / s),
+          cellHeight(displayHeight / s),
+          shrink(s),
           rgb(size_t(cellWidth) * c * cellHeight * r * 3) {}
     int width() const { return cellWidth * columns; }
     int height() const { return cellHeight * rows; }
@@ -105,11 +109,12 @@ void drawTextCell(world& glyphs, const char* line1, const char* line2) {
 const char* worldNames[rows] = {"overlay", "glyph", "scene0", "scene1", "scene2", "scene3", "scene4"};
 
 void printUsage(FILE* to) {
-    fprintf(to, "usage: render-gallery OUT.png [WORLD CAMERA SECONDS]\n"
-                "Draws the built-in worlds into one PNG: rows are overlay, glyph and scene0 to\n"
-                "scene4; columns the world flat, cameras 0, 2, 4, 6, 8 at rest, camera 9 at 3 s.\n"
-                "With WORLD (a name above), CAMERA (0..9, or flat) and SECONDS since the camera\n"
-                "started, draws that one view at full size.\n");
+    fprintf(to,
+            "usage: render-gallery OUT.png [WORLD CAMERA SECONDS]\n"
+            "Draws the built-in worlds into one PNG: rows are overlay, glyph and scene0 to\n"
+            "scene4; columns the world flat, cameras 0, 2, 4, 6, 8 at rest, camera 9 at 3 s.\n"
+            "With WORLD (a name above), CAMERA (0..9, or flat) and SECONDS since the camera\n"
+            "started, draws that one view at full size.\n");
 }
 
 int usageError(const char* why) {
@@ -144,28 +149,37 @@ int main(int argc, char** argv) {
 
     openDisplay();
     prepareShow();
-    world* worlds[rows] = {&overlayWorld, &glyphWorld, &sceneWorlds[0], &sceneWorlds[1],
+    world* worlds[rows] = {&overlayWorld,   &glyphWorld,     &sceneWorlds[0], &sceneWorlds[1],
                            &sceneWorlds[2], &sceneWorlds[3], &sceneWorlds[4]};
     sheet s(argc == 5 ? 1 : columns, argc == 5 ? 1 : rows, argc == 5 ? 1 : 4);
     if (argc == 5) {
-        if (cameraIndex < 0) drawFlatCell(*worlds[single]);
-        else drawCameraCell(*worlds[single], cameraIndex, seconds);
+        if (cameraIndex < 0)
+            drawFlatCell(*worlds[single]);
+        else
+            drawCameraCell(*worlds[single], cameraIndex, seconds);
         takeCell(s, 0, 0);
     } else {
         const int cameras[5] = {0, 2, 4, 6, 8};
-        const char* texts[5][2] = {{"abcdefghi", "jklmnopqr"}, {"stuvwxyz", "and a grey"},
-                                   {"paper", "lantern"}, {"mmmm", "iiii"}, {"wave", "quiz"}};
+        const char* texts[5][2] = {{"abcdefghi", "jklmnopqr"},
+                                   {"stuvwxyz", "and a grey"},
+                                   {"paper", "lantern"},
+                                   {"mmmm", "iiii"},
+                                   {"wave", "quiz"}};
         for (int row = 0; row < rows; row++) {
             world& w = *worlds[row];
             drawFlatCell(w);
             takeCell(s, 0, row);
             for (int c = 0; c < 5; c++) {
-                if (row == 1) drawTextCell(w, texts[c][0], texts[c][1]);
-                else drawCameraCell(w, cameras[c], 9.0f);
+                if (row == 1)
+                    drawTextCell(w, texts[c][0], texts[c][1]);
+                else
+                    drawCameraCell(w, cameras[c], 9.0f);
                 takeCell(s, 1 + c, row);
             }
-            if (row == 1) clearFrame();
-            else drawCameraCell(w, 9, 3.0f);
+            if (row == 1)
+                clearFrame();
+            else
+                drawCameraCell(w, 9, 3.0f);
             takeCell(s, 6, row);
         }
     }

@@ -11,7 +11,8 @@
 inline bool writePicture(const char* path) {
     std::vector<unsigned char> rgb(size_t(displayWidth) * displayHeight * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, displayWidth, displayHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());  // no alpha: smooth lines leave coverage there
+    glReadPixels(0, 0, displayWidth, displayHeight, GL_RGB, GL_UNSIGNED_BYTE,
+                 rgb.data());  // no alpha: smooth lines leave coverage there
     FILE* file = std::fopen(path, "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

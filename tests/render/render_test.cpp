@@ -12,8 +12,8 @@ namespace {
 const float quarterTurn = 1.5707964f;  // sin = 1: styles 1 and 3 leave the prisms at full size
 // Seen through the parallel view, where one GL unit is 320 pixels and a disc of radius
 // 0.04 × (0.7 .. 1.7) is 9 to 22 pixels across.
-const float half = 25.0f;      // squares of 50 blob units: 0.2 GL units, 64 pixels
-const float spacing = 90.0f;   // grid pitch in blob units: 115 pixels
+const float half = 25.0f;     // squares of 50 blob units: 0.2 GL units, 64 pixels
+const float spacing = 90.0f;  // grid pitch in blob units: 115 pixels
 
 // A 5 × 5 grid of squares, body i at column i % 5 and row i / 5, all in one colour.
 const rgb orange = {0.9f, 0.5f, 0.1f};
@@ -59,11 +59,11 @@ struct stateCase {
     const char* name;
     int bodies;
     int style;
-    float reveal;          // < 0: keep the default reveal track
+    float reveal;  // < 0: keep the default reveal track
     int markersVisible;
-    bool callerCulls;      // GL_CULL_FACE as the caller left it
+    bool callerCulls;  // GL_CULL_FACE as the caller left it
     bool expectCulling;
-    bool expectHalfColour; // true: half the last body's colour; false: the caller's colour
+    bool expectHalfColour;  // true: half the last body's colour; false: the caller's colour
 };
 
 const stateCase stateCases[] = {
@@ -92,8 +92,10 @@ TEST_P(renderState, endsWithTheStatedGlState) {
     glDisable(GL_LINE_SMOOTH);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    if (c.callerCulls) glEnable(GL_CULL_FACE);
-    else glDisable(GL_CULL_FACE);
+    if (c.callerCulls)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
     glColor4f(0.3f, 0.6f, 0.9f, 0.5f);
     glMatrixMode(GL_MODELVIEW);
     std::array<float, 16> before = modelview();
@@ -136,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(render, renderState, ::testing::ValuesIn(stateCases),
 struct revealCase {
     const char* name;
     int style;
-    float reveal;       // < 0: keep the default reveal track
+    float reveal;  // < 0: keep the default reveal track
     float showTime;
     int markersVisible;
     int expectSolids;   // bodies 0 .. n - 1 show their colour, the rest show the background
@@ -258,10 +260,8 @@ struct discCase {
 };
 
 const discCase discCases[] = {
-    {"smallestForBodyZeroAtTimeZero", 0.0f, 0, 0.7},
-    {"bodyOneIsOneRadianAhead", 0.0f, 1, 1.5414710},
-    {"aNegativeSineCountsByItsSize", -1.0f, 0, 1.5414710},
-    {"bodyOneAtMinusOne", -1.0f, 1, 0.7},
+    {"smallestForBodyZeroAtTimeZero", 0.0f, 0, 0.7},       {"bodyOneIsOneRadianAhead", 0.0f, 1, 1.5414710},
+    {"aNegativeSineCountsByItsSize", -1.0f, 0, 1.5414710}, {"bodyOneAtMinusOne", -1.0f, 1, 0.7},
     {"largestAtAQuarterTurn", quarterTurn, 0, 1.7},
 };
 
@@ -329,7 +329,8 @@ struct styleCase {
 const double sixth = 0.52359879;  // t = π/6: |sin t| = 0.5
 
 const styleCase styleCases[] = {
-    {"noneForStyleZero", 0, 2.0f, 1, [](double x, double y, double z, double) {
+    {"noneForStyleZero", 0, 2.0f, 1,
+     [](double x, double y, double z, double) {
          return std::array<double, 3>{x, y, z};
      }},
     {"styleOneHalvesXAfterAHalfTurnAboutOneOneOne", 1, float(sixth), 0,

@@ -8,9 +8,9 @@
 namespace {
 
 // The widths of the show's glyphs, 'a' to 'z', in blob units.
-const float glyphWidths[26] = {57.0f, 37.1f, 57.4f, 47.0f, 32.1449f, 29.4f, 61.6f, 42.7f, 11.2f,
-                               31.3f, 43.15f, 27.7f, 69.7f, 47.3999f, 61.5f, 35.3f, 64.0828f, 38.05f,
-                               37.2f, 32.7f, 39.7844f, 53.2f, 69.5481f, 52.7f, 46.1176f, 37.6001f};
+const float glyphWidths[26] = {57.0f, 37.1f,  57.4f,    47.0f, 32.1449f, 29.4f, 61.6f,    42.7f,    11.2f,
+                               31.3f, 43.15f, 27.7f,    69.7f, 47.3999f, 61.5f, 35.3f,    64.0828f, 38.05f,
+                               37.2f, 32.7f,  39.7844f, 53.2f, 69.5481f, 52.7f, 46.1176f, 37.6001f};
 
 // Advances at text scale 1, to the five decimals they are known by.
 double advanceOf(char ch) {

@@ -16,15 +16,17 @@ struct paletteCase {
 
 const paletteCase palettes[] = {
     {0, {0.9765f, 1.0f, 0.7098f, 0.9765f, 1.0f, 0.7098f, 0.6039f, 0.0f, 0.5529f, 0.9961f, 0.4314f, 0.9255f}},
-    {1, {0.9176f, 0.9294f, 0.0f, 1.0f, 1.0f, 1.0f, 0.4824f, 0.1373f, 0.4549f, 0.3686f, 0.9451f, 0.9255f, 0.3686f,
-         0.9451f, 0.9255f}},
+    {1,
+     {0.9176f, 0.9294f, 0.0f, 1.0f, 1.0f, 1.0f, 0.4824f, 0.1373f, 0.4549f, 0.3686f, 0.9451f, 0.9255f, 0.3686f,
+      0.9451f, 0.9255f}},
 };
 
 TEST(scenesContent, palettesAreTheShowsToTheDigit) {
     for (const paletteCase& p : palettes) {
         const builtinWorld& c = sceneContent[p.worldIndex];
         ASSERT_EQ(c.paletteEntries * 3, int(p.rgb.size())) << c.name;
-        for (size_t k = 0; k < p.rgb.size(); k++) EXPECT_EQ(c.palette[k], p.rgb[k]) << c.name << " float " << k;
+        for (size_t k = 0; k < p.rgb.size(); k++)
+            EXPECT_EQ(c.palette[k], p.rgb[k]) << c.name << " float " << k;
     }
 }
 

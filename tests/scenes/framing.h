@@ -21,7 +21,7 @@ mat4 identityMatrix();
 mat4 operator*(const mat4& a, const mat4& b);
 mat4 translation(double x, double y, double z);
 mat4 turn(double degrees, double x, double y, double z);  // as glRotatef
-mat4 lookAt(vec3 eye, vec3 target, vec3 up);                 // as gluLookAt
+mat4 lookAt(vec3 eye, vec3 target, vec3 up);              // as gluLookAt
 vec3 transformPoint(const mat4& m, vec3 p);
 
 // The world-space point that the view puts at the eye: the modelview is a rotation and a

@@ -85,8 +85,8 @@ TEST_P(framing, theWorldStaysInViewAndTheEyeOutsideIt) {
         vec3 target = trackPoint(cam.targetX, cam.targetY, cam.targetZ, t);
         mat4 view = scene.view(t, showTime) * lookAt(eye, target, {0, 0, 1});
         vec3 seen = eyeOf(view);
-        std::string at = std::string(scene.what) + ", camera " + std::to_string(scene.cameraIndex) +
-                         ", at " + std::to_string(t) + " s";
+        std::string at = std::string(scene.what) + ", camera " + std::to_string(scene.cameraIndex) + ", at " +
+                         std::to_string(t) + " s";
 
         EXPECT_GE(angleToUp(eye, target), minimumAngleToUp) << at;
         EXPECT_EQ(prismHolding(w, seen, nearPlane), -1)
@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(everyCameraScene, framing, ::testing::ValuesIn(scenes),
 // Camera 6 has no target keys: it looks at the origin.
 TEST(framingCameras, cameraSixLooksAtTheOrigin) {
     world w;
-    loadWorld(w, sceneContent[3].blob, sceneContent[3].scales, sceneContent[3].palette, sceneContent[3].positions);
+    loadWorld(w, sceneContent[3].blob, sceneContent[3].scales, sceneContent[3].palette,
+              sceneContent[3].positions);
     const camera& cam = w.cameras[6];
     EXPECT_EQ(cam.targetX.keyCount + cam.targetY.keyCount + cam.targetZ.keyCount, 0);
     for (float t : {0.0f, 1.0f, 2.2f}) {
@@ -123,8 +124,8 @@ protected:
     world w;
     void SetUp() override {
         // one body, colour 0, four corners at ±50 blob units (quantised ±127), two triangles
-        static const signed char blob[] = {1, 0, 4, 127, -127, -127, 127, 127, 127, -127, -127, 0, 0, 0, 0,
-                                           2, 0, 1, 2, 0, 2, 3};
+        static const signed char blob[] = {1, 0, 4, 127, -127, -127, 127, 127, 127, -127, -127,
+                                           0, 0, 0, 0,   2,    0,    1,   2,   0,   2,    3};
         static const float scales[] = {50.0f / 127, 50.0f / 127, 0, -50.0f / 127, -50.0f / 127, 0};
         static const float palette[] = {1, 1, 1};
         static const float positions[] = {0, 0, 0};
@@ -138,12 +139,12 @@ TEST_F(squareWorld, anEyeInsideTheSlabOverTheSquareIsInside) {
         vec3 eye;
         int holder;
     } cases[] = {
-        {{0, 0, 0}, 0},        // in the middle
+        {{0, 0, 0}, 0},             // in the middle
         {{0.19, -0.19, 0.069}, 0},  // near a corner, just under the front face
-        {{0, 0, 0.075}, 0},    // above the face but closer than the near plane
-        {{0, 0, 0.09}, -1},    // well above
-        {{0.21, 0, 0}, -1},    // beside the square, in its slab
-        {{0, 0, -0.2}, -1},    // below
+        {{0, 0, 0.075}, 0},         // above the face but closer than the near plane
+        {{0, 0, 0.09}, -1},         // well above
+        {{0.21, 0, 0}, -1},         // beside the square, in its slab
+        {{0, 0, -0.2}, -1},         // below
     };
     for (const auto& c : cases)
         EXPECT_EQ(prismHolding(w, c.eye, nearPlane), c.holder) << c.eye.x << " " << c.eye.y << " " << c.eye.z;

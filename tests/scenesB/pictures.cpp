@@ -26,10 +26,9 @@ struct window {
 };
 
 const window windows[] = {
-    {0, 0, 63}, {1, 0, 63},                   // title previews of worlds 3 and 2
-    {8, 0, 27}, {8, 28, 62}, {9, 0, 28}, {9, 29, 39}, {9, 40, 63},
-    {10, 0, 63}, {11, 0, 19}, {11, 21, 39}, {11, 41, 63},
-    {12, 0, 29}, {12, 31, 63}, {13, 0, 29}, {13, 31, 63},
+    {0, 0, 63},   {1, 0, 63},  // title previews of worlds 3 and 2
+    {8, 0, 27},   {8, 28, 62},  {9, 0, 28},  {9, 29, 39},  {9, 40, 63}, {10, 0, 63},  {11, 0, 19},
+    {11, 21, 39}, {11, 41, 63}, {12, 0, 29}, {12, 31, 63}, {13, 0, 29}, {13, 31, 63},
 };
 
 }  // namespace
@@ -73,7 +72,8 @@ int main(int argc, char** argv) {
             bool keep = f == 0 || f == frames / 3 || f == 2 * frames / 3 || f == frames - 1;
             if (!keep) continue;
             char name[64];
-            std::snprintf(name, sizeof name, "/o%02d-r%02d-t%03d.png", w.order, row, int(std::lround((t - start) * 10)));
+            std::snprintf(name, sizeof name, "/o%02d-r%02d-t%03d.png", w.order, row,
+                          int(std::lround((t - start) * 10)));
             if (!writePicture((dir + name).c_str())) {
                 std::fprintf(stderr, "scenesB-pictures: cannot write %s%s\n", dir.c_str(), name);
                 return 1;

@@ -35,9 +35,11 @@ point corner(const body& b, int j) {
 }
 
 bool insideTriangle(point p, point a, point b, point c) {
-    auto side = [](point p, point q, point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    auto side = [](point p, point q, point r) {
+        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    };
     float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-    bool negative = d1 < 0 || d2 < 0 || d3 < 0, positive = d1 > 0 || d2 > 0 || d3 > 0;
+    bool negative = d1 < 0 || d2 < 0 || d3<0, positive = d1> 0 || d2 > 0 || d3 > 0;
     return !(negative && positive);
 }
 
@@ -92,7 +94,8 @@ TEST(scenesB, palettesAreTheShowsToTheDigit) {
     for (const paletteCase& p : palettes) {
         const builtinWorld& c = sceneContent[p.world];
         ASSERT_EQ(c.paletteEntries * 3, int(p.rgb.size())) << c.name;
-        for (size_t k = 0; k < p.rgb.size(); k++) EXPECT_EQ(c.palette[k], p.rgb[k]) << c.name << " float " << k;
+        for (size_t k = 0; k < p.rgb.size(); k++)
+            EXPECT_EQ(c.palette[k], p.rgb[k]) << c.name << " float " << k;
     }
 }
 
@@ -118,7 +121,8 @@ TEST(scenesB, worldTwoTurnsAboutItsMiddle) {
     double area = 0, moment = 0;
     for (int i = 0; i < w.bodyCount; i++) {
         const body& b = w.bodies[i];
-        for (int j = 0; j < b.vertexCount; j++) x0 = std::min(x0, corner(b, j).x), x1 = std::max(x1, corner(b, j).x);
+        for (int j = 0; j < b.vertexCount; j++)
+            x0 = std::min(x0, corner(b, j).x), x1 = std::max(x1, corner(b, j).x);
         for (int f = 0; f < b.faceCount; f++) {
             point a = corner(b, b.faces[f].a), q = corner(b, b.faces[f].b), c = corner(b, b.faces[f].c);
             double s = std::fabs((q.x - a.x) * (c.y - a.y) - (q.y - a.y) * (c.x - a.x)) / 2;
@@ -167,8 +171,8 @@ struct previewCase {
 };
 
 const previewCase previews[] = {
-    {3, 0.52f, 0.0f, 0.05f, 0.5f},   // order 0: the lighthouse stands at the right edge
-    {2, -0.3f, 0.28f, 0.1f, 0.5f},   // order 1: the drift and the young fir at the upper left
+    {3, 0.52f, 0.0f, 0.05f, 0.5f},  // order 0: the lighthouse stands at the right edge
+    {2, -0.3f, 0.28f, 0.1f, 0.5f},  // order 1: the drift and the young fir at the upper left
 };
 
 TEST(scenesB, titlePreviewsShowInTheFrame) {

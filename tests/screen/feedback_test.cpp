@@ -108,8 +108,10 @@ TEST_F(feedbackStrips, twentyStripsWithTheShowsShiftMirrorFromStripFive) {
         auto block = [&](int x) { return std::floor((uAt(x) * 1024 - 0.5) / 256); };
         if (block(left) == block(right)) {
             int leftRed = pixelAt(left, 400)[0], rightRed = pixelAt(right, 400)[0];
-            if (i < 5) EXPECT_LT(leftRed, rightRed) << "strip " << i << " runs forwards";
-            else EXPECT_GT(leftRed, rightRed) << "strip " << i << " is mirrored";
+            if (i < 5)
+                EXPECT_LT(leftRed, rightRed) << "strip " << i << " runs forwards";
+            else
+                EXPECT_GT(leftRed, rightRed) << "strip " << i << " is mirrored";
         }
     }
     EXPECT_NEAR(pixelAt(1021, 400)[0], backgroundGrey, 1);

@@ -88,12 +88,14 @@ TEST_F(frames, orderEightShowsTheWorldOnlyAsStrips) {
     EXPECT_GT(colouredPixels(strips, 0, 100, 1020, 668), 1000);
     // Right of the band's last strip, and between the band and the black frame, only the clear grey.
     for (int y = 110; y < 658; y += 7)
-        for (int x = 1020; x < displayWidth; x++) EXPECT_NEAR(strips.at(x, y, 1), clearGrey, 1) << x << "," << y;
+        for (int x = 1020; x < displayWidth; x++)
+            EXPECT_NEAR(strips.at(x, y, 1), clearGrey, 1) << x << "," << y;
 
     frameAt(8, 63, 62.5f);
     picture none = readFrame();
     for (int y = 110; y < 658; y += 7)
-        for (int x = 0; x < displayWidth; x += 7) EXPECT_NEAR(none.at(x, y, 1), clearGrey, 1) << x << "," << y;
+        for (int x = 0; x < displayWidth; x += 7)
+            EXPECT_NEAR(none.at(x, y, 1), clearGrey, 1) << x << "," << y;
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -40,8 +40,8 @@ const shot shots[] = {
     {"order14-credits", {{14, 10, 108.0f}}, 1},
 };
 
-const int channelTolerance = 8;      // per channel: rasterisation and rounding may differ a little
-const double shareTolerance = 0.002; // of all pixels: a few edges may fall on other pixels
+const int channelTolerance = 8;       // per channel: rasterisation and rounding may differ a little
+const double shareTolerance = 0.002;  // of all pixels: a few edges may fall on other pixels
 
 std::string goldenPath(const shot& s) { return std::string(GOLDEN_DIR) + "/" + s.name + ".png"; }
 
@@ -67,7 +67,8 @@ TEST(golden, framesMatchTheCommittedPictures) {
         if (share > shareTolerance) {
             std::string actual = testing::TempDir() + s.name + ".actual.png";
             writeFramePng(actual, frame.rgba, displayWidth, displayHeight);
-            ADD_FAILURE() << off << " pixels differ by more than " << channelTolerance << "; this frame: " << actual
+            ADD_FAILURE() << off << " pixels differ by more than " << channelTolerance
+                          << "; this frame: " << actual
                           << "\nIf the picture changed on purpose, regenerate the golden frames with"
                           << " LANTERN_UPDATE_GOLDEN=1 tests/show/show_golden_tests (in the build folder)"
                           << " and look at each before committing.";

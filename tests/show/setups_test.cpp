@@ -24,19 +24,20 @@ TEST_F(setups, theFirstTitleFrameFillsTheWordTracksOnce) {
     EXPECT_FLOAT_EQ(valueAt(titleFadeTrack, 8.0f), 0.5f);
     EXPECT_FLOAT_EQ(valueAt(titleFadeTrack, 9.0f), 0.0f);
     // The scroll rests, ramps to the next word, and after 23.7 s stays at 2.34.
-    const float restAt[][2] = {{5, 0}, {10, 2.34f}, {13.5f, 7.1f}, {15.5f, 13.6f},
-                               {17.5f, 20.6f}, {20.5f, 28.6f}, {30, 2.34f}, {600, 2.34f}};
+    const float restAt[][2] = {{5, 0},         {10, 2.34f},    {13.5f, 7.1f}, {15.5f, 13.6f},
+                               {17.5f, 20.6f}, {20.5f, 28.6f}, {30, 2.34f},   {600, 2.34f}};
     for (auto& r : restAt) EXPECT_FLOAT_EQ(valueAt(titleScrollTrack, r[0]), r[1]) << "at " << r[0] << " s";
 }
 
 // Which slot a frame at a position sets, which world it restarts and whether it reveals.
 struct setupCase {
     int order, row;
-    int slot;    // -1: no set-up at this position
-    int world;   // scene world restarted
-    bool reveal; // reveal keys appended
+    int slot;     // -1: no set-up at this position
+    int world;    // scene world restarted
+    bool reveal;  // reveal keys appended
 };
 
+// clang-format off
 const setupCase setupCases[] = {
     {4, 0, 4, 0, false},   {4, 29, 4, 0, false},  {4, 31, 5, 0, false},  {4, 63, 5, 0, false},
     {5, 0, 6, 0, false},   {5, 31, 7, 0, false},  {6, 0, 8, 1, true},    {6, 31, 9, 1, false},
@@ -48,6 +49,7 @@ const setupCase setupCases[] = {
     {11, 20, -1, 3, false}, {11, 40, -1, 3, false}, {12, 30, -1, 4, false}, {13, 0, -1, 4, false},
     {13, 31, -1, 4, false}, {8, 0, -1, 2, false}, {9, 0, -1, 2, false}, {14, 0, -1, 0, false},
 };
+// clang-format on
 
 TEST_F(setups, eachSceneRestartsItsWorldOnItsFirstFrameOnly) {
     for (const setupCase& c : setupCases) {
@@ -94,14 +96,14 @@ struct fieldCase {
 };
 
 const fieldCase fieldCases[] = {
-    {4, 0, 0, 2, keep, keep},   {4, 31, 0, 0, keep, keep},  {5, 0, 0, 1, 0, keep},
-    {5, 31, 0, 0, 1, keep},     {6, 0, 1, 2, keep, keep},   {6, 31, 1, 0, keep, keep},
-    {7, 0, 1, 0, keep, keep},   {7, 31, 1, 0, keep, keep},  {8, 10, 2, keep, keep, keep},
-    {9, 10, 2, keep, keep, keep}, {10, 0, 3, 4, keep, 0},   {11, 0, 3, 0, keep, 0},
-    {11, 21, 3, 0, keep, 0},    {11, 41, 3, 2, keep, keep}, {12, 0, 4, 5, keep, 0},
-    {12, 31, 4, 5, keep, 0},    {13, 0, 4, 0, keep, 0},     {13, 31, 4, 5, keep, 0},
-    {4, 30, 0, keep, keep, keep}, {5, 30, 0, keep, keep, keep}, {6, 30, 1, keep, keep, keep},
-    {7, 30, 1, keep, keep, keep}, {11, 20, 3, keep, keep, keep}, {11, 40, 3, keep, keep, keep},
+    {4, 0, 0, 2, keep, keep},      {4, 31, 0, 0, keep, keep},     {5, 0, 0, 1, 0, keep},
+    {5, 31, 0, 0, 1, keep},        {6, 0, 1, 2, keep, keep},      {6, 31, 1, 0, keep, keep},
+    {7, 0, 1, 0, keep, keep},      {7, 31, 1, 0, keep, keep},     {8, 10, 2, keep, keep, keep},
+    {9, 10, 2, keep, keep, keep},  {10, 0, 3, 4, keep, 0},        {11, 0, 3, 0, keep, 0},
+    {11, 21, 3, 0, keep, 0},       {11, 41, 3, 2, keep, keep},    {12, 0, 4, 5, keep, 0},
+    {12, 31, 4, 5, keep, 0},       {13, 0, 4, 0, keep, 0},        {13, 31, 4, 5, keep, 0},
+    {4, 30, 0, keep, keep, keep},  {5, 30, 0, keep, keep, keep},  {6, 30, 1, keep, keep, keep},
+    {7, 30, 1, keep, keep, keep},  {11, 20, 3, keep, keep, keep}, {11, 40, 3, keep, keep, keep},
     {12, 30, 4, keep, keep, keep}, {13, 30, 4, keep, keep, keep},
 };
 

@@ -10,8 +10,8 @@
 #include "show/show.h"
 
 #include <GL/gl.h>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <set>
@@ -46,8 +46,7 @@ void checkFrame(const uint8_t*, int, int, int frameIndex, void*) {
     }
     logged.heard.insert({musicOrder(), musicRow()});
     // A record still holds its type on the frame it is made: it expires only after its end.
-    for (int i = logged.recordsSeen; i <= showEffects.lastIndex; i++)
-    {
+    for (int i = logged.recordsSeen; i <= showEffects.lastIndex; i++) {
         std::tuple<int, int, int> key{showEffects.types[i], showEffects.orders[i], showEffects.rows[i]};
         logged.recorded.insert(key);
         logged.times[key] = {showEffects.startTimes[i], showEffects.endTimes[i]};
@@ -63,9 +62,9 @@ TEST(wholeShow, playsFromTheTitleToOrderFifteen) {
     ASSERT_EQ(runShow(), 0);
 
     EXPECT_GT(logged.frames, 60);
-    EXPECT_TRUE(logged.glErrors.empty()) << logged.glErrors.size() << " frames with a GL error, the first at frame "
-                                         << logged.glErrors.front().first << ": 0x" << std::hex
-                                         << logged.glErrors.front().second;
+    EXPECT_TRUE(logged.glErrors.empty())
+        << logged.glErrors.size() << " frames with a GL error, the first at frame "
+        << logged.glErrors.front().first << ": 0x" << std::hex << logged.glErrors.front().second;
     // Exactly one frame raises the exit: the last one, at order 15.
     ASSERT_EQ(logged.exitFrames.size(), 1u);
     EXPECT_EQ(logged.exitFrames[0], logged.frames - 1);

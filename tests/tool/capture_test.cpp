@@ -28,7 +28,8 @@ std::map<std::string, std::string> probeStream(const std::string& file, const ch
     std::istringstream in(r.out);
     std::string line;
     while (std::getline(in, line))
-        if (line.find('=') != std::string::npos) fields[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        if (line.find('=') != std::string::npos)
+            fields[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
     return fields;
 }
 
@@ -49,7 +50,8 @@ TEST(capture, encodesTheWholeShowAt1024By768WithItsSoundTwiceAlike) {
     ASSERT_GT(end, 5.0);
     std::string files[2] = {folder + "/one.mp4", folder + "/two.mp4"};
     for (const std::string& file : files) {
-        toolResult r = runTool({"capture", "-o", file, "--fps", std::to_string(fps), "--module", modules + "/fast.xm"});
+        toolResult r =
+            runTool({"capture", "-o", file, "--fps", std::to_string(fps), "--module", modules + "/fast.xm"});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_NE(r.err.find(" frames  "), std::string::npos) << r.err;  // the progress bar
@@ -74,7 +76,8 @@ TEST(capture, encodesTheWholeShowAt1024By768WithItsSoundTwiceAlike) {
 
 TEST(capture, framesModeWritesNumberedPicturesAndAWavAsLongAsThem) {
     std::string folder = freshFolder("frames") + "/frames";  // made by the tool
-    toolResult r = runTool({"capture", "--frames", folder, "--fps", std::to_string(fps), "--module", modules + "/fast.xm"});
+    toolResult r = runTool(
+        {"capture", "--frames", folder, "--fps", std::to_string(fps), "--module", modules + "/fast.xm"});
     ASSERT_EQ(r.status, 0) << r.err;
     int pictures = 0;
     bool otherFiles = false;
@@ -82,8 +85,10 @@ TEST(capture, framesModeWritesNumberedPicturesAndAWavAsLongAsThem) {
         while (dirent* e = readdir(d)) {
             std::string name = e->d_name;
             if (name == "." || name == ".." || name == "audio.wav") continue;
-            if (name.size() == 10 && name.substr(6) == ".png") pictures++;
-            else otherFiles = true;
+            if (name.size() == 10 && name.substr(6) == ".png")
+                pictures++;
+            else
+                otherFiles = true;
         }
         closedir(d);
     }

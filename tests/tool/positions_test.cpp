@@ -38,15 +38,17 @@ TEST(positions, everyRowOfTheShowStartsOnTheAudioFrameTheModuleReachesIt) {
     // libopenmpt rendering the module in long reads: having rendered up to a row's first frame it
     // still plays the row before; one frame more and it plays the row.
     std::vector<char> bytes = fileBytes(SHOW_MODULE);
-    openmpt_module* m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
-                                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* m =
+        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(m, nullptr);
     std::vector<float> scratch(2 * 44100 * 4);
     int64_t rendered = 0;
     for (size_t i = 1; i < rows.size(); i++) {
         int64_t first = std::llround(rows[i].seconds * 44100);
         ASSERT_LT(first - rendered, int64_t(scratch.size() / 2));
-        rendered += int64_t(openmpt_module_read_interleaved_float_stereo(m, 44100, size_t(first - rendered), scratch.data()));
+        rendered += int64_t(
+            openmpt_module_read_interleaved_float_stereo(m, 44100, size_t(first - rendered), scratch.data()));
         ASSERT_EQ(openmpt_module_get_current_row(m), rows[i - 1].row) << "row " << i << " starts late";
         rendered += int64_t(openmpt_module_read_interleaved_float_stereo(m, 44100, 1, scratch.data()));
         ASSERT_EQ(openmpt_module_get_current_order(m), rows[i].order) << i;

@@ -21,7 +21,8 @@ TEST(sheet, everySceneWindowHasItsThumbnailAndLabel) {
         int x0 = 8 + (cell % 5) * 264, y0 = 8 + (cell / 5) * 232;
         int paper = 0, ink = 0;  // the sheet's own ground is (24, 24, 24); the show has none of it
         for (int y = y0; y < y0 + 192; y++)
-            for (int x = x0; x < x0 + 256; x++) paper += p.at(x, y)[0] == 24 && p.at(x, y)[1] == 24 && p.at(x, y)[2] == 24;
+            for (int x = x0; x < x0 + 256; x++)
+                paper += p.at(x, y)[0] == 24 && p.at(x, y)[1] == 24 && p.at(x, y)[2] == 24;
         for (int y = y0 + 192; y < y0 + 224; y++)
             for (int x = x0; x < x0 + 256; x++) ink += p.at(x, y)[0] > 200;
         EXPECT_LT(paper, 256 * 192 / 100) << "cell " << cell << ": a frame of the show fills it";
@@ -32,8 +33,9 @@ TEST(sheet, everySceneWindowHasItsThumbnailAndLabel) {
 TEST(bench, tablesEveryWindowAndAccountsForEveryFrame) {
     toolResult r = runTool({"bench", "--module", modules + "/fast.xm"});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* line : {"start-up (display, worlds, module): ", "bare frame (clear and present): median ",
-                             "allocations per frame after the first second: "})
+    for (const char* line :
+         {"start-up (display, worlds, module): ", "bare frame (clear and present): median ",
+          "allocations per frame after the first second: "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
     std::istringstream in(r.out.substr(r.out.find("\nwindow ")));
     std::string line;
@@ -46,7 +48,8 @@ TEST(bench, tablesEveryWindowAndAccountsForEveryFrame) {
         std::istringstream fields(line.substr(22));
         int n = 0;
         fields >> n;
-        if (line.rfind("whole show", 0) == 0) whole = n;
+        if (line.rfind("whole show", 0) == 0)
+            whole = n;
         else {
             frames += n;
             rows++;
@@ -55,11 +58,11 @@ TEST(bench, tablesEveryWindowAndAccountsForEveryFrame) {
     EXPECT_EQ(rows, windows + 1);  // and the rows between two scenes
     EXPECT_EQ(whole, frames);
     // still agrees: the show's last frame can be had, the next one is past its end.
-    toolResult late = runTool({"still", "--at", std::to_string(whole / 60.0 + 0.001), "-o", freshFolder("bench"),
-                               "--module", modules + "/fast.xm"});
+    toolResult late = runTool({"still", "--at", std::to_string(whole / 60.0 + 0.001), "-o",
+                               freshFolder("bench"), "--module", modules + "/fast.xm"});
     EXPECT_EQ(late.status, 2) << "the show has " << whole << " frames";
-    toolResult last = runTool({"still", "--at", std::to_string((whole - 1) / 60.0 + 0.001), "-o", freshFolder("bench"),
-                               "--module", modules + "/fast.xm"});
+    toolResult last = runTool({"still", "--at", std::to_string((whole - 1) / 60.0 + 0.001), "-o",
+                               freshFolder("bench"), "--module", modules + "/fast.xm"});
     EXPECT_EQ(last.status, 0) << last.err;
 }
 

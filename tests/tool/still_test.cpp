@@ -37,7 +37,8 @@ TEST(still, titleAndFeedbackFramesShowTheirScenesInsideTheFrame) {
     std::snprintf(titleText, sizeof titleText, "%.6f", title + 0.001);
     std::snprintf(feedbackText, sizeof feedbackText, "%.6f", feedback + 0.001);
     std::string folder = freshFolder("still");
-    toolResult r = runTool({"still", "--at", feedbackText, "--at", titleText, "--module", modules + "/fast.xm", "-o", folder});
+    toolResult r = runTool(
+        {"still", "--at", feedbackText, "--at", titleText, "--module", modules + "/fast.xm", "-o", folder});
     ASSERT_EQ(r.status, 0) << r.err;
 
     char titleName[32], feedbackName[32];  // frame floor(seconds × 60), six digits

@@ -38,7 +38,8 @@ toolResult runProgram(const std::vector<std::string>& arguments) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
             char buffer[65536];
             ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) into[i]->append(buffer, size_t(n));
+            if (n > 0)
+                into[i]->append(buffer, size_t(n));
             else {
                 close(fds[i].fd);
                 fds[i].fd = -1;

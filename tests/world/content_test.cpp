@@ -77,7 +77,7 @@ TEST(content, everyAuthoredWorldHasTheShowsSizes) {
 }
 
 TEST(content, everyBlobKeepsTheFormatsLimits) {
-    const builtinWorld* all[] = {&overlayContent, &glyphContent, &sceneContent[0], &sceneContent[1],
+    const builtinWorld* all[] = {&overlayContent,  &glyphContent,    &sceneContent[0], &sceneContent[1],
                                  &sceneContent[2], &sceneContent[3], &sceneContent[4]};
     for (const builtinWorld* c : all) {
         const builtinWorld& positioned = c == &glyphContent ? sceneContent[4] : *c;
@@ -88,7 +88,8 @@ TEST(content, everyBlobKeepsTheFormatsLimits) {
         EXPECT_EQ(w.bytes, c->blobBytes) << c->name;
         for (int colour : w.colours) EXPECT_LT(colour, c->paletteEntries) << c->name;
         world loaded;
-        EXPECT_EQ(loadBodies(loaded, c->blob, c->scales, c->palette, positioned.positions), c->blob + c->blobBytes)
+        EXPECT_EQ(loadBodies(loaded, c->blob, c->scales, c->palette, positioned.positions),
+                  c->blob + c->blobBytes)
             << c->name;
     }
 }
@@ -96,8 +97,8 @@ TEST(content, everyBlobKeepsTheFormatsLimits) {
 // Clipped outlines turn counter-clockwise seen from +z; in the font each triangle's second copy
 // is the other winding.
 TEST(content, everyClippedTriangleTurnsCounterClockwise) {
-    const builtinWorld* clipped[] = {&glyphContent, &sceneContent[0], &sceneContent[1], &sceneContent[2],
-                                     &sceneContent[3], &sceneContent[4]};
+    const builtinWorld* clipped[] = {&glyphContent,    &sceneContent[0], &sceneContent[1],
+                                     &sceneContent[2], &sceneContent[3], &sceneContent[4]};
     for (const builtinWorld* c : clipped) {
         world w;
         loadWorld(w, c->blob, c->scales, c->palette, sceneContent[4].positions);
@@ -105,7 +106,8 @@ TEST(content, everyClippedTriangleTurnsCounterClockwise) {
         for (int i = 0; i < w.bodyCount; i++) {
             const body& b = w.bodies[i];
             for (int f = 0; f < b.faceCount; f += step) {
-                const vertex &p = b.vertices[b.faces[f].a], &q = b.vertices[b.faces[f].b], &r = b.vertices[b.faces[f].c];
+                const vertex &p = b.vertices[b.faces[f].a], &q = b.vertices[b.faces[f].b],
+                             &r = b.vertices[b.faces[f].c];
                 double turn = (double)(q.x - p.x) * (r.y - p.y) - (double)(q.y - p.y) * (r.x - p.x);
                 EXPECT_GE(turn, 0) << c->name << " body " << i << " face " << f;
             }
@@ -115,15 +117,16 @@ TEST(content, everyClippedTriangleTurnsCounterClockwise) {
 
 TEST(content, theOverlayFrameDecodesToItsBands) {
     world w;
-    loadWorld(w, overlayContent.blob, overlayContent.scales, overlayContent.palette, overlayContent.positions);
+    loadWorld(w, overlayContent.blob, overlayContent.scales, overlayContent.palette,
+              overlayContent.positions);
     ASSERT_EQ(w.bodyCount, 1);
     const body& b = w.bodies[0];
     ASSERT_EQ(b.vertexCount, 28);
     ASSERT_EQ(b.faceCount, 24);
-    EXPECT_FLOAT_EQ(b.vertices[0].y, 60.0f);     // top edge, y = 127
+    EXPECT_FLOAT_EQ(b.vertices[0].y, 60.0f);         // top edge, y = 127
     EXPECT_NEAR(b.vertices[14].y, -59.22f, 0.001f);  // bottom edge, y = -127
-    EXPECT_NEAR(b.vertices[3].y, 45.35f, 0.01f);   // the top band's lower edge, y = 96
-    EXPECT_NEAR(b.vertices[20].y, -44.77f, 0.01f); // the bottom band's upper edge, y = -96
+    EXPECT_NEAR(b.vertices[3].y, 45.35f, 0.01f);     // the top band's lower edge, y = 96
+    EXPECT_NEAR(b.vertices[20].y, -44.77f, 0.01f);   // the bottom band's upper edge, y = -96
     const float scales[6] = {0.631339371f, 0.472440958f, 0.0f, -0.631339431f, -0.466303945f, 0.0f};
     for (int k = 0; k < 6; k++) EXPECT_EQ(overlayContent.scales[k], scales[k]) << k;
     EXPECT_FLOAT_EQ(b.vertices[8].x, 127 * 0.631339371f);
@@ -146,9 +149,9 @@ TEST(content, theOverlayFrameDecodesToItsBands) {
 }
 
 TEST(content, theGlyphsHaveTheirWidthsAndStandOnTheBaseline) {
-    const float widths[26] = {57.0f, 37.1f, 57.4f, 47.0f, 32.1449f, 29.4f, 61.6f, 42.7f, 11.2f,
-                              31.3f, 43.15f, 27.7f, 69.7f, 47.3999f, 61.5f, 35.3f, 64.0828f, 38.05f,
-                              37.2f, 32.7f, 39.7844f, 53.2f, 69.5481f, 52.7f, 46.1176f, 37.6001f};
+    const float widths[26] = {57.0f, 37.1f,  57.4f,    47.0f, 32.1449f, 29.4f, 61.6f,    42.7f,    11.2f,
+                              31.3f, 43.15f, 27.7f,    69.7f, 47.3999f, 61.5f, 35.3f,    64.0828f, 38.05f,
+                              37.2f, 32.7f,  39.7844f, 53.2f, 69.5481f, 52.7f, 46.1176f, 37.6001f};
     world w;
     loadWorld(w, glyphContent.blob, glyphContent.scales, glyphContent.palette, sceneContent[4].positions);
     ASSERT_EQ(w.bodyCount, 26);

@@ -26,7 +26,8 @@ protected:
     static void SetUpTestSuite() {
         useOffscreenGl();
         glyphs = new world;
-        loadWorld(*glyphs, glyphContent.blob, glyphContent.scales, glyphContent.palette, sceneContent[4].positions);
+        loadWorld(*glyphs, glyphContent.blob, glyphContent.scales, glyphContent.palette,
+                  sceneContent[4].positions);
     }
     static void TearDownTestSuite() {
         delete glyphs;
@@ -62,7 +63,9 @@ struct inkGrid {
         dark.resize(size_t(width) * height);
         for (size_t i = 0; i < dark.size(); i++) dark[i] = rgb[3 * i] < 128;
     }
-    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && dark[size_t(y) * width + x]; }
+    bool at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && dark[size_t(y) * width + x];
+    }
 
     // Connected regions of ink (value 1) or of paper (value 0), 4-neighbour flood fill.
     int regions(bool ink, bool countTouchingEdge) const {
@@ -128,7 +131,8 @@ TEST_F(font, everyLetterFillsItsWidthAndHeight) {
         EXPECT_NEAR((left + right + 1) / 2.0, 512, 2.5) << letter << ": centred on x = 0";
         // tops at 59.3 to 60, bottoms on the baseline or just below it (the tail of q further)
         EXPECT_NEAR((top + 1 - 200) / 8.0, 59.65, 0.5) << letter << ": top";
-        EXPECT_NEAR((bottom - 200) / 8.0, letter == 'q' ? -4.7 : -0.75, letter == 'q' ? 0.3 : 0.95) << letter << ": bottom";
+        EXPECT_NEAR((bottom - 200) / 8.0, letter == 'q' ? -4.7 : -0.75, letter == 'q' ? 0.3 : 0.95)
+            << letter << ": bottom";
     }
 }
 
@@ -171,9 +175,9 @@ TEST_F(font, writesTheAlphabetAndTheWordsToAPicture) {
         float x, y, scale;
         const char* text;
     } lines[] = {
-        {-1.55f, 0.95f, 0.5f, "abcdefghijklm"},  {-1.55f, 0.75f, 0.5f, "nopqrstuvwxyz"},
-        {-1.55f, 0.42f, 1.0f, "greyharbour"},    {-1.55f, 0.12f, 1.0f, "colored"},
-        {-1.55f, -0.18f, 1.0f, "blockletters"},  {-1.55f, -0.48f, 1.0f, "and a grey"},
+        {-1.55f, 0.95f, 0.5f, "abcdefghijklm"}, {-1.55f, 0.75f, 0.5f, "nopqrstuvwxyz"},
+        {-1.55f, 0.42f, 1.0f, "greyharbour"},   {-1.55f, 0.12f, 1.0f, "colored"},
+        {-1.55f, -0.18f, 1.0f, "blockletters"}, {-1.55f, -0.48f, 1.0f, "and a grey"},
         {-1.55f, -0.78f, 1.0f, "background"},
     };
     for (const line& l : lines) {

@@ -32,7 +32,8 @@ TEST(info, listsEveryWorldThenEveryGlyph) {
     std::string header = r.out.substr(0, r.out.find('\n'));
     for (const char* column : {"bodies", "vertices", "faces", "colours", "bytes", "cameras"})
         EXPECT_NE(header.find(column), std::string::npos) << column;
-    EXPECT_NE(r.out.find("\noverlay       1       28    24 0              160      10\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\noverlay       1       28    24 0              160      10\n"), std::string::npos)
+        << r.out;
     for (const char* name : {"\nglyph ", "\nscene0 ", "\nscene1 ", "\nscene2 ", "\nscene3 ", "\nscene4 "})
         EXPECT_NE(r.out.find(name), std::string::npos) << name;
     EXPECT_NE(r.out.find("\nletter    width  advance\n"), std::string::npos);

@@ -12,13 +12,12 @@ namespace {
 
 // Two bodies: body 0 (colour -1) has three vertices and one face, body 1 (colour 1) one vertex, no face.
 const signed char twoBodies[] = {
-    2,
-    -1, 3, /* x */ 0, 127, -127, /* y */ 127, 0, -127, /* z */ 0, 0, 0, 1, 0, 2, 1,
-    1, 1, /* x */ 64, /* y */ -64, /* z */ 0, 0,
+    2, -1, 3, /* x */ 0, 127, -127, /* y */ 127, 0,          -127,        /* z */ 0, 0,
+    0, 1,  0, 2,         1,   1,    1,           /* x */ 64, /* y */ -64, /* z */ 0, 0,
 };
 const float twoScales[] = {
     0.5f, 0.25f, 0.0f, -0.75f, -0.125f, 0.0f,  // body 0: +x +y +z -x -y -z
-    2.0f, 1.0f, 0.0f, -1.0f, -3.0f, 0.0f,      // body 1
+    2.0f, 1.0f,  0.0f, -1.0f,  -3.0f,   0.0f,  // body 1
 };
 const float twoPalette[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
 const float twoPositions[] = {1.0f, 2.0f, 0.0f, -3.0f, 4.5f, 0.0f};
@@ -37,9 +36,9 @@ TEST(loader, decodesEachSideWithItsOwnMultiplier) {
         int v;
         float x, y;
     } cases[] = {
-        {0, 0.0f, 127 * 0.25f},             // 0 decodes to 0 whatever the multiplier
-        {1, 127 * 0.5f, 0.0f},              // 127 with a positive multiplier m: 127m
-        {2, -127 * 0.75f, -127 * 0.125f},   // -127 with the negative-side multiplier -m: -127m
+        {0, 0.0f, 127 * 0.25f},            // 0 decodes to 0 whatever the multiplier
+        {1, 127 * 0.5f, 0.0f},             // 127 with a positive multiplier m: 127m
+        {2, -127 * 0.75f, -127 * 0.125f},  // -127 with the negative-side multiplier -m: -127m
     };
     for (auto& c : cases) {
         EXPECT_EQ(b.vertices[c.v].x, c.x) << "vertex " << c.v;
@@ -74,10 +73,10 @@ TEST(loader, widthMeasuresFromZero) {
         std::vector<signed char> x;
         float width;
     } cases[] = {
-        {{10, 30, 50}, 50.0f},    // all positive: 50, not 40
-        {{-20, -5}, 20.0f},       // all negative
-        {{-20, 35, 0}, 55.0f},    // both sides
-        {{}, 0.0f},               // no vertices
+        {{10, 30, 50}, 50.0f},  // all positive: 50, not 40
+        {{-20, -5}, 20.0f},     // all negative
+        {{-20, 35, 0}, 55.0f},  // both sides
+        {{}, 0.0f},             // no vertices
     };
     const float unit[] = {1, 1, 0, -1, -1, 0};
     const float grey[] = {0.5f, 0.5f, 0.5f};
@@ -143,7 +142,7 @@ TEST(loader, theBuiltInCameraTableIsReadToItsLastFloat) {
     struct {
         int eye, target;
         float lastTarget;
-    } cases[] = {{11, 2, 4.0005f}, {11, 2, 8.0005f}, {11, 2, 8.0005f}, {11, 0, 0}, {11, 2, 8.0005f},
+    } cases[] = {{11, 2, 4.0005f}, {11, 2, 8.0005f}, {11, 2, 8.0005f}, {11, 0, 0},      {11, 2, 8.0005f},
                  {11, 0, 0},       {11, 0, 0},       {11, 2, 8.0005f}, {8, 2, 5.1205f}, {8, 2, 5.1205f}};
     for (int i = 0; i < 10; i++) {
         const camera& c = w.cameras[i];

@@ -29,9 +29,9 @@ struct rawBody {
 
 struct sourceBody {
     std::string name;
-    int line = 0;                 // where the body starts, for messages
-    int colour = 0;               // -1 allowed
-    float atX = 0, atY = 0;       // position, blob units
+    int line = 0;            // where the body starts, for messages
+    int colour = 0;          // -1 allowed
+    float atX = 0, atY = 0;  // position, blob units
     std::vector<piece> pieces;
     std::vector<point> points;    // vertices without faces
     std::vector<point> vertices;  // every point of outlines, holes and points, in file order
@@ -52,7 +52,7 @@ struct bakedBody {
     int colour = 0;
     std::vector<int> qx, qy, qz;  // quantised coordinates, -127..127
     float scales[6] = {0, 0, 0, 0, 0, 0};
-    std::vector<int> faces;        // a, b, c per face
+    std::vector<int> faces;  // a, b, c per face
     float position[3] = {0, 0, 0};
 };
 

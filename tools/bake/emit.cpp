@@ -13,7 +13,8 @@ static std::string literal(float v) {
     return s + "f";
 }
 
-static void floats(std::ostringstream& out, const std::string& name, const std::vector<float>& v, int perLine) {
+static void floats(std::ostringstream& out, const std::string& name, const std::vector<float>& v,
+                   int perLine) {
     out << "static const float " << name << "[" << v.size() << "] = {";
     for (size_t i = 0; i < v.size(); i++) {
         if (i % perLine == 0) out << "\n   ";
@@ -22,7 +23,8 @@ static void floats(std::ostringstream& out, const std::string& name, const std::
     out << "\n};\n";
 }
 
-static void emitWorld(std::ostringstream& out, const bakedWorld& w, const std::string& id, size_t minPositions) {
+static void emitWorld(std::ostringstream& out, const bakedWorld& w, const std::string& id,
+                      size_t minPositions) {
     std::vector<signed char> blob = blobOf(w);
     out << "\n// " << w.name << ": " << w.bodies.size() << " bodies, " << blob.size() << " blob bytes\n";
     out << "static const signed char " << id << "Blob[" << blob.size() << "] = {";
@@ -54,11 +56,12 @@ std::string emitContent(const bakedWorld& overlay, const bakedWorld& glyph, cons
     std::string ids[5];
     for (int i = 0; i < 5; i++) {
         ids[i] = "scene" + std::to_string(i);
-        emitWorld(out, scenes[i], ids[i], i == 4 ? glyph.bodies.size() : 0);  // the glyphs read scene 4's positions
+        emitWorld(out, scenes[i], ids[i],
+                  i == 4 ? glyph.bodies.size() : 0);  // the glyphs read scene 4's positions
     }
     auto entry = [&](const bakedWorld& w, const std::string& id, const std::string& positions) {
-        out << "{\"" << w.name << "\", " << id << "Blob, " << blobOf(w).size() << ", " << id << "Scales, " << id
-            << "Palette, " << w.palette.size() / 3 << ", " << positions << "Positions}";
+        out << "{\"" << w.name << "\", " << id << "Blob, " << blobOf(w).size() << ", " << id << "Scales, "
+            << id << "Palette, " << w.palette.size() / 3 << ", " << positions << "Positions}";
     };
     out << "\nconst builtinWorld overlayContent = ";
     entry(overlay, "overlay", "overlay");
@@ -71,7 +74,8 @@ std::string emitContent(const bakedWorld& overlay, const bakedWorld& glyph, cons
         out << ",\n";
     }
     out << "};\n\n";
-    out << "static_assert(" << cameras.size() << " == cameraTableFloats, \"the camera table holds cameraTableFloats floats\");\n";
+    out << "static_assert(" << cameras.size()
+        << " == cameraTableFloats, \"the camera table holds cameraTableFloats floats\");\n";
     out << "const float cameraTable[cameraTableFloats] = {";
     for (size_t i = 0; i < cameras.size(); i++) {
         if (i % 8 == 0) out << "\n   ";

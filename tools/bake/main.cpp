@@ -56,16 +56,16 @@ static int stats(int count, char** files) {
         for (size_t b = 0; b < w.bodies.size(); b++) {
             const bakedBody& body = w.bodies[b];
             int v = (int)body.qx.size(), f = (int)body.faces.size() / 3;
-            std::printf("  %-4zu %-20s %6d %4d %4d %6d\n", b, source.bodies[b].name.c_str(), body.colour, v, f,
-                        3 + 3 * v + 3 * f);
+            std::printf("  %-4zu %-20s %6d %4d %4d %6d\n", b, source.bodies[b].name.c_str(), body.colour, v,
+                        f, 3 + 3 * v + 3 * f);
             vertices += v;
             faces += f;
             colours.insert(body.colour);
         }
         std::string used;
         for (int c : colours) used += (used.empty() ? "" : ",") + std::to_string(c);
-        std::printf("  total: %zu bodies, %d vertices, %d faces, %zu bytes, colours %s\n", w.bodies.size(), vertices,
-                    faces, blobOf(w).size(), used.empty() ? "none" : used.c_str());
+        std::printf("  total: %zu bodies, %d vertices, %d faces, %zu bytes, colours %s\n", w.bodies.size(),
+                    vertices, faces, blobOf(w).size(), used.empty() ? "none" : used.c_str());
     }
     return status;
 }
@@ -102,22 +102,24 @@ static int bake(const std::string& dir, const std::string& outPath) {
         std::fprintf(stderr, "%s\n", error.c_str());
         ok = false;
     } else if (cameras.size() != 493) {
-        std::fprintf(stderr, "%s:1: the cameras give %zu floats; the show's table holds 493 "
-                     "(10 cameras with the show's key counts)\n", camPath.c_str(), cameras.size());
+        std::fprintf(stderr,
+                     "%s:1: the cameras give %zu floats; the show's table holds 493 "
+                     "(10 cameras with the show's key counts)\n",
+                     camPath.c_str(), cameras.size());
         ok = false;
     }
     const char* names[] = {"overlay", "glyph"};
     const bakedWorld* named[] = {&overlay, &glyph};
     for (int i = 0; i < 2; i++)
         if (ok && named[i]->name != names[i]) {
-            std::fprintf(stderr, "%s/%s.world:1: the world is named '%s', expected '%s'\n", dir.c_str(), names[i],
-                         named[i]->name.c_str(), names[i]);
+            std::fprintf(stderr, "%s/%s.world:1: the world is named '%s', expected '%s'\n", dir.c_str(),
+                         names[i], named[i]->name.c_str(), names[i]);
             ok = false;
         }
     for (int i = 0; i < 5; i++)
         if (ok && scenes[i].name != "scene" + std::to_string(i)) {
-            std::fprintf(stderr, "%s/scene%d.world:1: the world is named '%s', expected 'scene%d'\n", dir.c_str(), i,
-                         scenes[i].name.c_str(), i);
+            std::fprintf(stderr, "%s/scene%d.world:1: the world is named '%s', expected 'scene%d'\n",
+                         dir.c_str(), i, scenes[i].name.c_str(), i);
             ok = false;
         }
     if (ok && glyph.bodies.size() != 26) {
@@ -149,7 +151,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 3 && !std::strcmp(argv[1], "--stats")) return stats(argc - 2, argv + 2);
-    if (argc == 5 && !std::strcmp(argv[1], "--content") && !std::strcmp(argv[3], "--out")) return bake(argv[2], argv[4]);
+    if (argc == 5 && !std::strcmp(argv[1], "--content") && !std::strcmp(argv[3], "--out"))
+        return bake(argv[2], argv[4]);
     std::fputs(usage, stderr);
     return 2;
 }

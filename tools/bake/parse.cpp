@@ -90,7 +90,8 @@ struct reader {
     bool number(double& out, const std::string& what, int where) {
         if (done() || !asNumber(tokens[at].text, out))
             return fail(done() ? where : tokens[at].line,
-                        "expected " + what + (done() ? " at the end of the file" : ", found '" + tokens[at].text + "'"));
+                        "expected " + what +
+                            (done() ? " at the end of the file" : ", found '" + tokens[at].text + "'"));
         at++;
         return true;
     }
@@ -143,7 +144,8 @@ bool rawPart(reader& r, sourceBody& b) {
             if (s.size() != 6) return r.fail(where, "raw scales needs six multipliers: +x +y +z -x -y -z");
             for (int k = 0; k < 6; k++) {
                 if ((k < 3 && s[k] < 0) || (k >= 3 && s[k] > 0))
-                    return r.fail(where, "raw scales: positive-side multipliers must be >= 0, negative-side <= 0");
+                    return r.fail(where,
+                                  "raw scales: positive-side multipliers must be >= 0, negative-side <= 0");
                 b.rawData.scales.push_back(s[k]);
             }
         }
@@ -161,7 +163,9 @@ bool rawPart(reader& r, sourceBody& b) {
     if (b.rawData.y.size() != v || b.rawData.z.size() != v)
         return r.fail(b.line, "raw body: x, y and z need the same number of values");
     for (int c : b.rawData.faces)
-        if (c >= (int)v) return r.fail(b.line, "raw body: corner " + std::to_string(c) + " is not below " + std::to_string(v) + " vertices");
+        if (c >= (int)v)
+            return r.fail(b.line, "raw body: corner " + std::to_string(c) + " is not below " +
+                                      std::to_string(v) + " vertices");
     return true;
 }
 
@@ -231,7 +235,8 @@ bool parseWorld(const std::string& file, const std::string& text, sourceWorld& o
                 b.twoSided = true;
             } else {
                 if (b.raw) return r.fail(where, "a second 'raw' in one body");
-                if (!b.vertices.empty() || b.twoSided) return r.fail(where, "a raw body takes no outlines, holes, points or 'double'");
+                if (!b.vertices.empty() || b.twoSided)
+                    return r.fail(where, "a raw body takes no outlines, holes, points or 'double'");
                 b.raw = true;
                 if (!rawPart(r, b)) return false;
             }
@@ -250,7 +255,9 @@ bool parseWorld(const std::string& file, const std::string& text, sourceWorld& o
             return r.fail(b.line, "colour " + std::to_string(b.colour) + " is not in the palette of " +
                                       std::to_string(entries) + " entries");
         size_t v = b.raw ? b.rawData.x.size() : b.vertices.size();
-        if (v > 127) return r.fail(b.line, "body '" + b.name + "' has " + std::to_string(v) + " vertices, at most 127");
+        if (v > 127)
+            return r.fail(b.line,
+                          "body '" + b.name + "' has " + std::to_string(v) + " vertices, at most 127");
     }
     return true;
 }
@@ -272,7 +279,8 @@ bool parseCameras(const std::string& file, const std::string& text, std::vector<
             double n;
             if (!r.number(n, "a camera number", where)) return false;
             if (n != (double)cams.size())
-                return r.fail(where, "cameras are numbered 0, 1, ... in order; expected camera " + std::to_string(cams.size()));
+                return r.fail(where, "cameras are numbered 0, 1, ... in order; expected camera " +
+                                         std::to_string(cams.size()));
             cams.push_back(cam());
         } else if (word == "eye" || word == "target") {
             if (cams.empty()) return r.fail(where, "'" + word + "' before any camera");

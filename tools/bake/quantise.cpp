@@ -9,8 +9,8 @@ void quantiseAxis(const std::vector<double>& values, float& positive, float& neg
         if (v > most) most = v;
         if (v < least) least = v;
     }
-    positive = (float)(most / 127);  // 0 where the axis has no positive extent
-    negative = (float)(least / 127); // a negative number, or 0
+    positive = (float)(most / 127);   // 0 where the axis has no positive extent
+    negative = (float)(least / 127);  // a negative number, or 0
     q.clear();
     for (double v : values) {
         long r = 0;
@@ -53,7 +53,8 @@ static bool bakeBody(const sourceBody& s, bakedBody& b, std::string& error) {
         // to the body's quanta cannot turn a thin triangle over.
         std::vector<point> at;
         for (size_t v = 0; v < s.vertices.size(); v++)
-            at.push_back({decoded(b.qx[v], b.scales[0], b.scales[3]), decoded(b.qy[v], b.scales[1], b.scales[4])});
+            at.push_back(
+                {decoded(b.qx[v], b.scales[0], b.scales[3]), decoded(b.qy[v], b.scales[1], b.scales[4])});
         for (size_t k = 0; k < s.pieces.size(); k++) {
             const piece& p = s.pieces[k];
             std::vector<int> corners;
@@ -67,7 +68,8 @@ static bool bakeBody(const sourceBody& s, bakedBody& b, std::string& error) {
             for (size_t h = 0; h < q.holes.size(); h++)
                 for (size_t i = 0; i < q.holes[h].size(); i++) q.holes[h][i] = at[p.holeFirst[h] + i];
             if (!triangulate(q, corners, error)) {
-                error = where + "once rounded to the body's quanta, " + error + " (points too close together?)";
+                error =
+                    where + "once rounded to the body's quanta, " + error + " (points too close together?)";
                 return false;
             }
             // local corner numbers (outline, then each hole) to the body's vertex indices

@@ -76,7 +76,8 @@ bool bridge(std::vector<corner>& outer, const std::vector<corner>& hole,
             double dx = hole[h].p.x - outer[o].p.x, dy = hole[h].p.y - outer[o].p.y;
             all.push_back({dx * dx + dy * dy, o, h});
         }
-    std::stable_sort(all.begin(), all.end(), [](const candidate& a, const candidate& b) { return a.length < b.length; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const candidate& a, const candidate& b) { return a.length < b.length; });
     for (const candidate& c : all) {
         point a = outer[c.o].p, b = hole[c.h].p;
         if (same(a, b)) continue;
@@ -128,7 +129,8 @@ bool ringsCross(const std::vector<corner>& r, const std::vector<corner>& s, bool
             if (sameRing && (j == i + 1 || (i == 0 && j == n - 1))) continue;  // neighbours share a corner
             point a = r[i].p, b = r[(i + 1) % n].p, c = s[j].p, d = s[(j + 1) % m].p;
             double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
-            bool straddle = ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+            bool straddle =
+                ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
             if (straddle || segmentsMeet(a, b, c, d) || same(a, c) || same(a, d) || same(b, c) || same(b, d))
                 return true;
         }
@@ -191,7 +193,8 @@ bool triangulate(const piece& p, std::vector<int>& corners, std::string& error) 
             }
         for (size_t j = 0; j < i; j++)
             if (ringsCross(holes[i], holes[j], false)) {
-                error = "holes " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " cross or touch";
+                error =
+                    "holes " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " cross or touch";
                 return false;
             }
     }
@@ -203,12 +206,14 @@ bool triangulate(const piece& p, std::vector<int>& corners, std::string& error) 
         for (const corner& c : holes[i]) m = std::max(m, c.p.x);
         return m;
     };
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rightmost(a) > rightmost(b); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return rightmost(a) > rightmost(b); });
     for (size_t k = 0; k < order.size(); k++) {
         std::vector<std::vector<corner>> others;
         for (size_t j = k + 1; j < order.size(); j++) others.push_back(holes[order[j]]);
         if (!bridge(outer, holes[order[k]], others)) {
-            error = "hole " + std::to_string(order[k] + 1) + " cannot be joined to its outline (is it inside, without crossing?)";
+            error = "hole " + std::to_string(order[k] + 1) +
+                    " cannot be joined to its outline (is it inside, without crossing?)";
             return false;
         }
     }

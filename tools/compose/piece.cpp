@@ -6,52 +6,53 @@
 namespace {
 
 xmpattern firstRows(const xmpattern& p, int rows) {
-  xmpattern out = makePattern(rows, p.channels);
-  for (int r = 0; r < rows; ++r)
-    for (int ch = 0; ch < p.channels; ++ch) cellAt(out, r, ch) = cellAt(p, r, ch);
-  return out;
+    xmpattern out = makePattern(rows, p.channels);
+    for (int r = 0; r < rows; ++r)
+        for (int ch = 0; ch < p.channels; ++ch) cellAt(out, r, ch) = cellAt(p, r, ch);
+    return out;
 }
 
 bool refuse(std::string& error, const std::string& message) {
-  error = message;
-  return false;
+    error = message;
+    return false;
 }
 
 }  // namespace
 
 std::vector<xminstrument> pieceInstruments() {
-  return {synthKick(), synthSnare(),  synthClap(), synthClosedHat(), synthOpenHat(), synthCrash(),
-          synthTom(),  synthBass(),   synthPad(),  synthLead(),      synthPluck()};
+    return {synthKick(), synthSnare(), synthClap(), synthClosedHat(), synthOpenHat(), synthCrash(),
+            synthTom(),  synthBass(),  synthPad(),  synthLead(),      synthPluck()};
 }
 
 bool composePiece(const pieceoptions& options, xmmodule& module, std::string& error) {
-  if (options.orders < 1 || options.orders > pieceOrders)
-    return refuse(error, "orders must be 1 to " + std::to_string(pieceOrders));
-  if (options.rows < 1 || options.rows > pieceRows) return refuse(error, "rows must be 1 to " + std::to_string(pieceRows));
+    if (options.orders < 1 || options.orders > pieceOrders)
+        return refuse(error, "orders must be 1 to " + std::to_string(pieceOrders));
+    if (options.rows < 1 || options.rows > pieceRows)
+        return refuse(error, "rows must be 1 to " + std::to_string(pieceRows));
 
-  std::vector<xmpattern> patterns;
-  padstate pads;
-  for (const section& s : pieceSections()) {
-    xmpattern p = makePattern(pieceRows, pieceChannels);
-    writeDrums(p, s);
-    writeBass(p, s);
-    writePads(p, s, pads);
-    writeArp(p, s);
-    if (!writeLead(p, s, error)) return false;
-    patterns.push_back(p);
-  }
-  writeEcho(patterns, leadChannel, echoChannel, 3, 40, 200);
-  writeEcho(patterns, arpChannel, arpEchoChannel, 3, 45, 208);
+    std::vector<xmpattern> patterns;
+    padstate pads;
+    for (const section& s : pieceSections()) {
+        xmpattern p = makePattern(pieceRows, pieceChannels);
+        writeDrums(p, s);
+        writeBass(p, s);
+        writePads(p, s, pads);
+        writeArp(p, s);
+        if (!writeLead(p, s, error)) return false;
+        patterns.push_back(p);
+    }
+    writeEcho(patterns, leadChannel, echoChannel, 3, 40, 200);
+    writeEcho(patterns, arpChannel, arpEchoChannel, 3, 45, 208);
 
-  module = xmmodule{};
-  module.name = "tundras";
-  module.channels = pieceChannels;
-  module.speed = options.fast ? fastSpeed : pieceSpeed;
-  module.bpm = options.fast ? fastBpm : pieceBpm;
-  module.instruments = pieceInstruments();
-  for (int order = 0; order < options.orders; ++order) {
-    module.orders.push_back(uint8_t(order));
-    module.patterns.push_back(firstRows(patterns[order], options.rows));
-  }
-  return true;
+    module = xmmodule{};
+    module.name = "tundras";
+    module.channels = pieceChannels;
+    module.speed = options.fast ? fastSpeed : pieceSpeed;
+    module.bpm = options.fast ? fastBpm : pieceBpm;
+    module.instruments = pieceInstruments();
+    for (int order = 0; order < options.orders; ++order) {
+        module.orders.push_back(uint8_t(order));
+        module.patterns.push_back(firstRows(patterns[order], options.rows));
+    }
+    return true;
 }

@@ -12,10 +12,10 @@
 // What to write: the whole piece, or a shortened or fast copy of it for tests.
 class pieceoptions {
 public:
-  virtual ~pieceoptions() = default;
-  int orders = 16;     // the first `orders` orders, 1–16
-  int rows = 64;       // the first `rows` rows of every pattern, 1–64
-  bool fast = false;   // speed 1 at 255 BPM instead of speed 6 at 128 BPM
+    virtual ~pieceoptions() = default;
+    int orders = 16;    // the first `orders` orders, 1–16
+    int rows = 64;      // the first `rows` rows of every pattern, 1–64
+    bool fast = false;  // speed 1 at 255 BPM instead of speed 6 at 128 BPM
 };
 
 const int pieceOrders = 16;
@@ -27,34 +27,34 @@ const int fastBpm = 255;
 
 // Channels of the piece.
 enum piecechannel {
-  kickChannel = 0,
-  snareChannel = 1,  // snare and claps: a hit on every cue of the beat grid
-  hatChannel = 2,    // closed and open hats (a closed hat chokes an open one)
-  crashChannel = 3,
-  fillChannel = 4,   // breaks, fills, layered claps and toms
-  bassChannel = 5,
-  padChannel = 6,    // six channels: two sets of three pad voices
-  leadChannel = 12,
-  echoChannel = 13,  // the lead, three rows later
-  arpChannel = 14,
-  arpEchoChannel = 15,
-  pieceChannels = 16,
+    kickChannel = 0,
+    snareChannel = 1,  // snare and claps: a hit on every cue of the beat grid
+    hatChannel = 2,    // closed and open hats (a closed hat chokes an open one)
+    crashChannel = 3,
+    fillChannel = 4,  // breaks, fills, layered claps and toms
+    bassChannel = 5,
+    padChannel = 6,  // six channels: two sets of three pad voices
+    leadChannel = 12,
+    echoChannel = 13,  // the lead, three rows later
+    arpChannel = 14,
+    arpEchoChannel = 15,
+    pieceChannels = 16,
 };
 
 // Instrument numbers of the piece.
 enum piecesound {
-  kickSound = 1,
-  snareSound,
-  clapSound,
-  closedHatSound,
-  openHatSound,
-  crashSound,
-  tomSound,
-  bassSound,
-  padSound,
-  leadSound,
-  pluckSound,
-  soundCount = pluckSound,
+    kickSound = 1,
+    snareSound,
+    clapSound,
+    closedHatSound,
+    openHatSound,
+    crashSound,
+    tomSound,
+    bassSound,
+    padSound,
+    leadSound,
+    pluckSound,
+    soundCount = pluckSound,
 };
 // The tonal instruments: each sounds A-4 at 440 Hz.
 const piecesound tonalSounds[] = {bassSound, padSound, leadSound, pluckSound};

@@ -21,9 +21,9 @@ void setEffect(xmpattern& p, int row, int channel, uint8_t effect, uint8_t param
 // A chord of a bar: its bass root and the three notes of the pads, lowest first.
 class chord {
 public:
-  virtual ~chord() = default;
-  uint8_t root = 0;
-  uint8_t voices[3] = {};
+    virtual ~chord() = default;
+    uint8_t root = 0;
+    uint8_t voices[3] = {};
 };
 // A chord from names: chordOf("A-1", "A-3 C-4 E-4"); an empty chord when a name is not a note.
 chord chordOf(const char* root, const char* voices);
@@ -32,34 +32,65 @@ chord chordOf(const char* root, const char* voices);
 // that must fall on a multiple of 16 rows.
 class phrasenote {
 public:
-  virtual ~phrasenote() = default;
-  int row = 0;
-  int length = 0;
-  uint8_t note = 0;  // 0 for a rest
+    virtual ~phrasenote() = default;
+    int row = 0;
+    int length = 0;
+    uint8_t note = 0;  // 0 for a rest
 };
 // The notes of `text`; false with a message when a token is not a note or a bar line is misplaced.
 bool parsePhrase(const std::string& text, std::vector<phrasenote>& notes, std::string& error);
 
 // How a section plays: one value per part, chosen from the styles each part knows.
-enum drumstyle { drumsNone, drumsHit, drumsIntroHats, drumsIntroKick, drumsIntroFull, drumsStraight, drumsSixteenths,
-                 drumsBroken, drumsDriving, drumsClimax, drumsOutro, drumsFinalHit };
-enum bassstyle { bassNone, bassHeld, bassOffbeat, bassOctaves, bassSyncopated, bassRolling, bassDrive, bassStab };
-enum arpstyle { arpNone, arpQuarters, arpEighths, arpWideEighths, arpSixteenths, arpUpDown, arpDotted, arpFalling,
-                arpPing, arpClimb };
+enum drumstyle {
+    drumsNone,
+    drumsHit,
+    drumsIntroHats,
+    drumsIntroKick,
+    drumsIntroFull,
+    drumsStraight,
+    drumsSixteenths,
+    drumsBroken,
+    drumsDriving,
+    drumsClimax,
+    drumsOutro,
+    drumsFinalHit
+};
+enum bassstyle {
+    bassNone,
+    bassHeld,
+    bassOffbeat,
+    bassOctaves,
+    bassSyncopated,
+    bassRolling,
+    bassDrive,
+    bassStab
+};
+enum arpstyle {
+    arpNone,
+    arpQuarters,
+    arpEighths,
+    arpWideEighths,
+    arpSixteenths,
+    arpUpDown,
+    arpDotted,
+    arpFalling,
+    arpPing,
+    arpClimb
+};
 
 // One order of the piece.
 class section {
 public:
-  virtual ~section() = default;
-  int order = 0;
-  chord bars[4];
-  drumstyle drums = drumsNone;
-  bassstyle bass = bassNone;
-  arpstyle arp = arpNone;
-  int arpVolume = 0;
-  int padVolume = 0;
-  const char* lead = "";  // phrase of the lead, empty for none
-  int leadVolume = 0;
+    virtual ~section() = default;
+    int order = 0;
+    chord bars[4];
+    drumstyle drums = drumsNone;
+    bassstyle bass = bassNone;
+    arpstyle arp = arpNone;
+    int arpVolume = 0;
+    int padVolume = 0;
+    const char* lead = "";  // phrase of the lead, empty for none
+    int leadVolume = 0;
 };
 
 // The sections of orders 0–15, in order.
@@ -71,13 +102,14 @@ void writeBass(xmpattern& p, const section& s);
 // swells. The state carries from one order to the next.
 class padstate {
 public:
-  virtual ~padstate() = default;
-  chord sounding;  // empty when the pads are silent
-  int set = 1;     // the set of channels that holds `sounding`
+    virtual ~padstate() = default;
+    chord sounding;  // empty when the pads are silent
+    int set = 1;     // the set of channels that holds `sounding`
 };
 void writePads(xmpattern& p, const section& s, padstate& state);
 void writeArp(xmpattern& p, const section& s);
 bool writeLead(xmpattern& p, const section& s, std::string& error);
 // Every note of `from` again on `to`, `delay` rows later (carried into the next pattern), at
 // `volumePercent` of its volume and at `panning`.
-void writeEcho(std::vector<xmpattern>& patterns, int from, int to, int delay, int volumePercent, uint8_t panning);
+void writeEcho(std::vector<xmpattern>& patterns, int from, int to, int delay, int volumePercent,
+               uint8_t panning);

@@ -16,8 +16,8 @@ const double sampleRate = 44100.0;  // rate at which every sample is synthesised
 // xorshift32 with a fixed seed: the same noise on every run.
 class noisesource {
 public:
-  virtual ~noisesource() = default;
-  uint32_t state = 0x9E3779B9u;
+    virtual ~noisesource() = default;
+    uint32_t state = 0x9E3779B9u;
 };
 // Next value, uniform in [−1, 1).
 double nextNoise(noisesource& n);
@@ -25,9 +25,9 @@ double nextNoise(noisesource& n);
 // A second-order filter (direct form I), coefficients normalised by a0.
 class biquad {
 public:
-  virtual ~biquad() = default;
-  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    virtual ~biquad() = default;
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 };
 biquad lowPass(double hz, double q);
 biquad highPass(double hz, double q);

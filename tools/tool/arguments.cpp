@@ -24,8 +24,8 @@ bool wholeNumber(const command& c, const char* option, const char* text, int low
     errno = 0;
     long n = std::strtol(text, &end, 10);
     if (end == text || *end || errno || n < low || n > high) {
-        std::string message = std::string(option) + " takes a whole number from " + std::to_string(low) + " to " +
-                              std::to_string(high) + ", found";
+        std::string message = std::string(option) + " takes a whole number from " + std::to_string(low) +
+                              " to " + std::to_string(high) + ", found";
         badArgument(c, message.c_str(), text);
         return false;
     }

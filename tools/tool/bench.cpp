@@ -54,11 +54,13 @@ void printRow(const char* name, const costs& c, double bareMedian) {
     if (c.cpu.empty()) return;
     spread cpu = spreadOf(c.cpu), gl = spreadOf(c.gl), total = spreadOf(sums(c));
     char allocations[32];
-    if (c.framesCounted) std::snprintf(allocations, sizeof allocations, "%.2f", double(c.allocations) / c.framesCounted);
-    else std::snprintf(allocations, sizeof allocations, "-");
-    std::printf("%-22s %6zu  %6.2f %6.2f %7.2f  %6.2f %6.2f %7.2f  %6.1fx %6.1fx  %7s\n", name, c.cpu.size(), cpu.median,
-                cpu.p99, cpu.worst, gl.median, gl.p99, gl.worst, total.median / bareMedian, total.p99 / bareMedian,
-                allocations);
+    if (c.framesCounted)
+        std::snprintf(allocations, sizeof allocations, "%.2f", double(c.allocations) / c.framesCounted);
+    else
+        std::snprintf(allocations, sizeof allocations, "-");
+    std::printf("%-22s %6zu  %6.2f %6.2f %7.2f  %6.2f %6.2f %7.2f  %6.1fx %6.1fx  %7s\n", name, c.cpu.size(),
+                cpu.median, cpu.p99, cpu.worst, gl.median, gl.p99, gl.worst, total.median / bareMedian,
+                total.p99 / bareMedian, allocations);
 }
 
 int run(int argc, char** argv) {
@@ -70,7 +72,8 @@ int run(int argc, char** argv) {
         if (!std::strcmp(a, "--module")) {
             if (!(module = optionValue(benchCommand, argc, argv, i))) return 2;
         } else if (!std::strcmp(a, "--fps")) {
-            if (!(v = optionValue(benchCommand, argc, argv, i)) || !wholeNumber(benchCommand, "--fps", v, 1, 240, fps))
+            if (!(v = optionValue(benchCommand, argc, argv, i)) ||
+                !wholeNumber(benchCommand, "--fps", v, 1, 240, fps))
                 return 2;
         } else {
             return badArgument(benchCommand, "unknown argument", a);
@@ -120,14 +123,16 @@ int run(int argc, char** argv) {
     if (bareMedian <= 0) bareMedian = 1e-3;
 
     std::printf("start-up (display, worlds, module): %.1f ms\n", startUp);
-    std::printf("bare frame (clear and present): median %.3f ms, p99 %.3f ms\n", bareMedian, spreadOf(all.bare).p99);
-    std::printf("allocations per frame after the first second: %.2f (%lld in %d frames); the GL driver's: %.2f\n\n",
-                all.framesCounted ? double(all.allocations) / all.framesCounted : 0.0, (long long)all.allocations,
-                all.framesCounted, all.framesCounted ? double(all.driverAllocations) / all.framesCounted : 0.0);
+    std::printf("bare frame (clear and present): median %.3f ms, p99 %.3f ms\n", bareMedian,
+                spreadOf(all.bare).p99);
+    std::printf(
+        "allocations per frame after the first second: %.2f (%lld in %d frames); the GL driver's: %.2f\n\n",
+        all.framesCounted ? double(all.allocations) / all.framesCounted : 0.0, (long long)all.allocations,
+        all.framesCounted, all.framesCounted ? double(all.driverAllocations) / all.framesCounted : 0.0);
     std::printf("%-22s %6s  %-22s  %-22s  %-15s  %7s\n", "", "", "cpu ms per frame", "gl ms per frame",
                 "frame / bare", "allocs");
-    std::printf("%-22s %6s  %6s %6s %7s  %6s %6s %7s  %7s %7s  %7s\n", "window", "frames", "median", "p99", "worst",
-                "median", "p99", "worst", "median", "p99", "/frame");
+    std::printf("%-22s %6s  %6s %6s %7s  %6s %6s %7s  %7s %7s  %7s\n", "window", "frames", "median", "p99",
+                "worst", "median", "p99", "worst", "median", "p99", "/frame");
     std::string lower;
     for (int i = 0; i < sceneWindowCount; i++) {
         lower = sceneWindows[i].label;

@@ -19,19 +19,21 @@
 namespace {
 
 struct capture {
-    encoder video;           // -o: ffmpeg
-    std::string folder;      // --frames: PNGs and audio.wav here
+    encoder video;       // -o: ffmpeg
+    std::string folder;  // --frames: PNGs and audio.wav here
     wavfile wav;
     std::vector<float> audio;  // rendered and not yet sent to ffmpeg
     progress bar;
     int framesDone = 0;
-    bool failed = false;     // a frame file could not be written
+    bool failed = false;  // a frame file could not be written
 };
 
 void takeAudio(const float* stereo, int frames, void* user) {
     auto* c = static_cast<capture*>(user);
-    if (c->folder.empty()) c->audio.insert(c->audio.end(), stereo, stereo + 2 * frames);
-    else writeWav(c->wav, stereo, frames);
+    if (c->folder.empty())
+        c->audio.insert(c->audio.end(), stereo, stereo + 2 * frames);
+    else
+        writeWav(c->wav, stereo, frames);
 }
 
 void sendAudio(capture& c) {
@@ -59,10 +61,10 @@ int run(int argc, char** argv) {
     int fps = 60;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
-        const char** value = !std::strcmp(a, "-o") ? &output
+        const char** value = !std::strcmp(a, "-o")         ? &output
                              : !std::strcmp(a, "--frames") ? &frames
                              : !std::strcmp(a, "--module") ? &module
-                                                            : nullptr;
+                                                           : nullptr;
         if (value) {
             if (!(*value = optionValue(captureCommand, argc, argv, i))) return 2;
         } else if (!std::strcmp(a, "--fps")) {

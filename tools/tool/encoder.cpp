@@ -17,7 +17,8 @@ static bool writeAll(encoder& e, int fd, const void* data, size_t bytes) {
     while (bytes > 0 && !e.broken) {
         ssize_t n = write(fd, p, bytes);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) e.broken = true;
+        if (n <= 0)
+            e.broken = true;
         else {
             p += n;
             bytes -= size_t(n);
@@ -56,12 +57,14 @@ bool startEncoder(encoder& e, const char* path, int fps) {
     std::string output = std::string("file:") + path;
     // Raw inputs whose form is given: ffmpeg needs no probing, which would read ahead on one pipe
     // while the other waits to be written.
+    // clang-format off
     const char* args[] = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                           "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", "1024x768", "-framerate",
                           rate.c_str(), "-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:3",
                           "-f", "f32le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:4",
                           "-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
                           "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", output.c_str(), nullptr};
+    // clang-format on
     fflush(stdout);
     fflush(stderr);
     pid_t child = fork();
@@ -108,8 +111,7 @@ bool finishEncoder(encoder& e, const char** why) {
     close(e.video);
     close(e.audio);
     int status = 0;
-    while (waitpid(e.process, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(e.process, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status) && WEXITSTATUS(status) == missingProgram) {
         *why = "cannot run ffmpeg: is the ffmpeg package installed?";
         return false;

@@ -27,8 +27,8 @@ void worldRow(const char* name, const builtinWorld& c, const float* positions) {
     std::string used;
     for (int colour : colours) used += (used.empty() ? "" : ",") + std::to_string(colour);
     if (used.empty()) used = "-";
-    std::printf("%-8s %6d %8d %5d %-12s %5d %7d\n", name, w.bodyCount, vertices, faces, used.c_str(), c.blobBytes,
-                w.cameraCount);
+    std::printf("%-8s %6d %8d %5d %-12s %5d %7d\n", name, w.bodyCount, vertices, faces, used.c_str(),
+                c.blobBytes, w.cameraCount);
 }
 
 int run(int argc, char** argv) {
@@ -42,14 +42,15 @@ int run(int argc, char** argv) {
     }
     std::string path;
     if (int status = findModule(infoCommand, module, path)) return status;
-    std::printf("%-8s %6s %8s %5s %-12s %5s %7s\n", "world", "bodies", "vertices", "faces", "colours", "bytes",
-                "cameras");
+    std::printf("%-8s %6s %8s %5s %-12s %5s %7s\n", "world", "bodies", "vertices", "faces", "colours",
+                "bytes", "cameras");
     worldRow("overlay", overlayContent, overlayContent.positions);
     worldRow("glyph", glyphContent, sceneContent[4].positions);  // the glyphs read scene 4's positions
     for (int i = 0; i < 5; i++) worldRow(sceneContent[i].name, sceneContent[i], sceneContent[i].positions);
 
     world glyphs;
-    loadWorld(glyphs, glyphContent.blob, glyphContent.scales, glyphContent.palette, sceneContent[4].positions);
+    loadWorld(glyphs, glyphContent.blob, glyphContent.scales, glyphContent.palette,
+              sceneContent[4].positions);
     std::printf("\n%-6s %8s %8s\n", "letter", "width", "advance");
     for (int g = 0; g < glyphs.bodyCount; g++) {
         float width = glyphs.bodies[g].width;

@@ -61,7 +61,8 @@ const glyph* find(char c) {
 
 }  // namespace
 
-int drawLabel(uint8_t* rgb, int width, int height, int x, int y, const char* text, int scale, const uint8_t colour[3]) {
+int drawLabel(uint8_t* rgb, int width, int height, int x, int y, const char* text, int scale,
+              const uint8_t colour[3]) {
     const int advance = 6;  // five columns of ink and one of space
     int pen = x;
     for (const char* p = text; *p; p++, pen += advance * scale) {

@@ -19,7 +19,8 @@ bool printModuleInfo(const char* path) {
     int orders = openmpt_module_get_num_orders(module);
     std::set<int> patternRows;
     for (int o = 0; o < orders; o++)
-        patternRows.insert(openmpt_module_get_pattern_num_rows(module, openmpt_module_get_order_pattern(module, o)));
+        patternRows.insert(
+            openmpt_module_get_pattern_num_rows(module, openmpt_module_get_order_pattern(module, o)));
     std::string rows;
     for (int r : patternRows) rows += (rows.empty() ? "" : ", ") + std::to_string(r);
     std::vector<rowstart> timeline = moduleTimeline(path, &why);
@@ -33,7 +34,8 @@ bool printModuleInfo(const char* path) {
     std::printf("speed        %d ticks per row\n", openmpt_module_get_current_speed(module));
     std::printf("tempo        %d\n", openmpt_module_get_current_tempo(module));
     double seconds = timeline.empty() ? 0 : timeline.back().seconds;
-    std::printf("duration     %d:%06.3f (%.3f s)\n", int(seconds) / 60, seconds - 60 * (int(seconds) / 60), seconds);
+    std::printf("duration     %d:%06.3f (%.3f s)\n", int(seconds) / 60, seconds - 60 * (int(seconds) / 60),
+                seconds);
     openmpt_free_string(title);
     openmpt_module_destroy(module);
     return true;

@@ -27,7 +27,8 @@ int run(int argc, char** argv) {
     args.push_back(nullptr);
     fflush(stdout);
     execv(program.c_str(), args.data());
-    std::fprintf(stderr, "paperlantern-tool play: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "paperlantern-tool play: cannot start %s: %s\n", program.c_str(),
+                 std::strerror(errno));
     return 1;
 }
 

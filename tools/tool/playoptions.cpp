@@ -7,7 +7,8 @@
 #include <cstring>
 
 static int bad(const char* message, const char* argument) {
-    std::fprintf(stderr, "paperlantern-tool play: %s '%s' (see paperlantern-tool play --help)\n", message, argument);
+    std::fprintf(stderr, "paperlantern-tool play: %s '%s' (see paperlantern-tool play --help)\n", message,
+                 argument);
     return 2;
 }
 

@@ -3,9 +3,9 @@
 #pragma once
 
 struct playoptions {
-    int window = 0;               // a window instead of the whole desktop
-    int fromOrder = 0;            // the order playback starts at
-    const char* module = nullptr; // another XM module, or null for the bundle's own
+    int window = 0;                // a window instead of the whole desktop
+    int fromOrder = 0;             // the order playback starts at
+    const char* module = nullptr;  // another XM module, or null for the bundle's own
 };
 
 // Reads the arguments; 0, or 2 after one line "paperlantern-tool play: ..." on standard error.

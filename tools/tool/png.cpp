@@ -5,19 +5,21 @@
 #include <png.h>
 #include <vector>
 
-bool writePng(const char* path, const uint8_t* pixels, int channels, int width, int height, bool bottomUp, int level) {
+bool writePng(const char* path, const uint8_t* pixels, int channels, int width, int height, bool bottomUp,
+              int level) {
     FILE* f = std::fopen(path, "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<uint8_t> row(size_t(width) * 3);
     bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png))) ok = false;  // libpng reports a failed write by this jump
+    if (ok && setjmp(png_jmpbuf(png)))
+        ok = false;  // libpng reports a failed write by this jump
     else if (ok) {
         png_init_io(png, f);
         png_set_compression_level(png, level);
-        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < height; y++) {
             const uint8_t* in = pixels + size_t(bottomUp ? height - 1 - y : y) * width * channels;

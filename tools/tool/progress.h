@@ -4,9 +4,9 @@
 class progress {
 public:
     virtual ~progress() {}
-    int total = 0;           // frames the run will make
+    int total = 0;  // frames the run will make
     int fps = 60;
-    double startSeconds = 0; // wall clock at the start
+    double startSeconds = 0;   // wall clock at the start
     double shownSeconds = -1;  // wall clock of the last redraw
 };
 

@@ -59,7 +59,8 @@ double windowMoment(const std::vector<rowstart>& timeline, const scenewindow& w)
     double first = -1, last = -1;
     for (size_t i = 0; i + 1 < timeline.size(); i++) {
         const rowstart& r = timeline[i];
-        bool inside = r.order >= w.firstOrder && r.order <= w.lastOrder && r.row >= w.firstRow && r.row <= w.lastRow;
+        bool inside =
+            r.order >= w.firstOrder && r.order <= w.lastOrder && r.row >= w.firstRow && r.row <= w.lastRow;
         if (!inside) continue;
         if (first < 0) first = r.seconds;
         last = timeline[i + 1].seconds;
@@ -104,8 +105,10 @@ int run(int argc, char** argv) {
         cellCorner(cell, x, y);
         drawLabel(s.rgb.data(), s.width, s.height, x, y + thumbHeight + 5, sceneWindows[cell].label, 2, ink);
         char at[48];
-        if (frame >= 0) std::snprintf(at, sizeof at, "AT %.2f S  FRAME %d", double(frame) / fps, frame);
-        else std::snprintf(at, sizeof at, "NOT IN THIS MODULE");
+        if (frame >= 0)
+            std::snprintf(at, sizeof at, "AT %.2f S  FRAME %d", double(frame) / fps, frame);
+        else
+            std::snprintf(at, sizeof at, "NOT IN THIS MODULE");
         drawLabel(s.rgb.data(), s.width, s.height, x, y + thumbHeight + 22, at, 1, ink);
     }
 

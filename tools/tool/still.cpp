@@ -47,11 +47,13 @@ int run(int argc, char** argv) {
             (a[1] == 'o' ? output : module) = v;
         } else if (!std::strcmp(a, "--at")) {
             double t = 0;
-            if (!(v = optionValue(stillCommand, argc, argv, i)) || !secondsValue(stillCommand, "--at", v, t)) return 2;
+            if (!(v = optionValue(stillCommand, argc, argv, i)) || !secondsValue(stillCommand, "--at", v, t))
+                return 2;
             times.push_back(t);
             timeTexts.push_back(v);
         } else if (!std::strcmp(a, "--fps")) {
-            if (!(v = optionValue(stillCommand, argc, argv, i)) || !wholeNumber(stillCommand, "--fps", v, 1, 240, fps))
+            if (!(v = optionValue(stillCommand, argc, argv, i)) ||
+                !wholeNumber(stillCommand, "--fps", v, 1, 240, fps))
                 return 2;
         } else {
             return badArgument(stillCommand, "unknown argument", a);
