@@ -24,3 +24,4 @@ extern const command sheetCommand;
 extern const command playCommand;
 extern const command positionsCommand;
 extern const command benchCommand;
+extern const command framingCommand;
