@@ -15,9 +15,9 @@
 static float fade() { return valueAt(titleFadeTrack, showTime); }
 static float scroll() { return valueAt(titleScrollTrack, showTime); }
 
-// The word tracks over showTime: the first word darkens for 8 s and fades out in 0.7 s; the scroll
-// rests, then ramps in 0.7 s (1.7 s to 28.6) to bring the next word to x -1.48 .. -1.4, and from
-// 21 s to 23.7 s slides everything back to 2.34, where "tidewright" rests at x -1.46.
+// The word tracks over showTime: the first word's fade rises to 0.5 over 8 s and falls back in 0.7 s; the
+// scroll rests, then ramps in 0.7 s (1.7 s to 28.6) to bring the next word to x -1.48 .. -1.4, and from 21 s
+// to 23.7 s slides everything back to 2.34, where "tidewright" rests at x -1.46.
 static void fillTitleTracks() {
     addKey(titleFadeTrack, 0.0f, 0.0f);
     addKey(titleFadeTrack, 0.5f, 8.0f);
@@ -63,7 +63,10 @@ static void drawWord(float x, const char* word) {
 }
 
 static void drawTitleWords() {
-    // Black through the multiplying blend: invisible at alpha 1, halves what is under it at fade 0.5.
+    // Black through the multiplying blend scales what is under it by its alpha, 1 - fade, once per
+    // coverage. Every glyph face is stored in both windings and drawGlyph emits each face twice, so
+    // the word lays down four coverages and darkens to (1 - fade)^4: unchanged at fade 0, to 0.32 at
+    // 0.25 and to 0.0625 at 0.5.
     glEnable(GL_BLEND);
     glBlendFunc(GL_DST_COLOR, GL_SRC_ALPHA);
     glLoadIdentity();

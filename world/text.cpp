@@ -51,7 +51,8 @@ void drawGlyph(world& w, int index) {
     glBegin(GL_TRIANGLES);
     for (int f = 0; f < b.faceCount; f++) {
         const face& fc = b.faces[f];
-        // every triangle twice in a row: under blending the second copy blends over the first
+        // every triangle twice in a row: under blending the second copy blends over the first (with
+        // the font's faces stored in both windings, a blended text covers each pixel four times)
         for (int copy = 0; copy < 2; copy++) {
             emit(w, b.vertices[fc.a]);
             emit(w, b.vertices[fc.b]);

@@ -1,6 +1,7 @@
 // What the script puts on screen, read back from the offscreen GL on a scripted position.
 #include "tests/show/show_support.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +44,34 @@ TEST_F(frames, theTitleWordsAppearFromTheSecondFrame) {
             }
     EXPECT_EQ(darker, changed);  // the word only darkens
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The first word is black under the multiplying blend at alpha 1 - fade, laid down four times
+// (each face stored in both windings, each emitted twice): it scales what is under it by
+// (1 - fade)^4, 0.32 at fade 0.25 (4 s) and 0.0625 at fade 0.5 (8 s), not by 1 - fade.
+TEST_F(frames, theFirstWordDarkensToTheFourthPowerOfOneLessItsFade) {
+    for (float fade : {0.25f, 0.5f}) {
+        freshShow();
+        float at = fade * 16;  // the fade rises linearly to 0.5 at 8 s
+        frameAt(0, 0, at);     // the set-up frame: no word, the same picture under it
+        picture under = readFrame();
+        frameAt(0, 0, at);
+        picture word = readFrame();
+        double expected = std::pow(1.0 - fade, 4);
+        int changed = 0, asExpected = 0, darkerStill = 0;
+        for (int y = 0; y < displayHeight; y++)
+            for (int x = 0; x < displayWidth; x++) {
+                int before = under.at(x, y, 0), after = word.at(x, y, 0);
+                if (std::abs(after - before) <= 2) continue;
+                changed++;
+                double want = before * expected;  // eight bits at each of the four blends: within 2
+                asExpected += std::fabs(after - want) <= 2.0;
+                darkerStill += after < want - 2.0;
+            }
+        EXPECT_GT(changed, 5000) << "fade " << fade;
+        EXPECT_GT(asExpected, changed * 9 / 10) << "fade " << fade;
+        EXPECT_LT(darkerStill, changed / 100) << "fade " << fade;  // where two pieces of a letter overlap
+    }
 }
 
 TEST_F(frames, theFirstFrameOfOrderFourKeepsTheStyleItFound) {

@@ -19,7 +19,7 @@ TEST_F(setups, theFirstTitleFrameFillsTheWordTracksOnce) {
     EXPECT_EQ(titleFadeTrack.keyCount, 3);
     EXPECT_EQ(titleScrollTrack.keyCount, 13);
 
-    // The first word darkens to half by 8 s and is gone at 8.7 s.
+    // The first word's fade reaches 0.5 by 8 s and is back at 0 from 8.7 s.
     EXPECT_FLOAT_EQ(valueAt(titleFadeTrack, 4.0f), 0.25f);
     EXPECT_FLOAT_EQ(valueAt(titleFadeTrack, 8.0f), 0.5f);
     EXPECT_FLOAT_EQ(valueAt(titleFadeTrack, 9.0f), 0.0f);

@@ -21,10 +21,10 @@ TEST(framingMeasure, windowsLeaveOutTheirEdgesAndTheWipesOfOrdersEightAndNine) {
         int order, row;
         bool measured;
     } cases[] = {
-        {0, 0, false}, {0, 2, true},   {3, 61, true},  {3, 62, false}, {4, 1, false},  {4, 2, true},
-        {4, 27, true}, {4, 28, false}, {4, 30, false}, {4, 32, false}, {4, 33, true},  {8, 25, true},
-        {8, 26, false}, {9, 31, false}, {9, 32, true}, {11, 20, false}, {11, 23, true}, {13, 61, true},
-        {14, 10, false}, {-1, 0, false},
+        {0, 0, false},   {0, 2, true},   {3, 61, true},  {3, 62, false},  {4, 1, false},
+        {4, 2, true},    {4, 27, true},  {4, 28, false}, {4, 30, false},  {4, 32, false},
+        {4, 33, true},   {8, 25, true},  {8, 26, false}, {9, 31, false},  {9, 32, true},
+        {11, 20, false}, {11, 23, true}, {13, 61, true}, {14, 10, false}, {-1, 0, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(measuredWindowAt(c.order, c.row) >= 0, c.measured) << c.order << " " << c.row;
@@ -99,7 +99,7 @@ TEST(framingMeasure, theEyeOfAViewUndoesItsTurnAndTranslation) {
     point3 eye{0.3, -0.4, 0.5};
     double length = std::sqrt(0.3 * 0.3 + 0.4 * 0.4 + 0.5 * 0.5);
     point3 f{-0.3 / length, 0.4 / length, -0.5 / length};  // the look direction
-    point3 s{f.y * 1 - f.z * 0, f.z * 0 - f.x * 1, 0};      // f × up
+    point3 s{f.y * 1 - f.z * 0, f.z * 0 - f.x * 1, 0};     // f × up
     double sl = std::sqrt(s.x * s.x + s.y * s.y);
     s = {s.x / sl, s.y / sl, 0};
     point3 u{s.y * f.z - s.z * f.y, s.z * f.x - s.x * f.z, s.x * f.y - s.y * f.x};

@@ -47,8 +47,7 @@ std::vector<framingrow> parseTable(const std::string& out) {
 // leave every later frame as it would have been.
 TEST(framing, itsFramesAreTheFramesTheShowShows) {
     std::string measured = freshFolder("framing-frames"), plain = freshFolder("framing-still");
-    toolResult f =
-        runTool({"framing", "--each", "--frames", measured, "--module", modules + "/fast.xm"});
+    toolResult f = runTool({"framing", "--each", "--frames", measured, "--module", modules + "/fast.xm"});
     ASSERT_EQ(f.status, 0) << f.err;
     std::vector<int> frames;
     std::istringstream in(f.out);
@@ -57,7 +56,8 @@ TEST(framing, itsFramesAreTheFramesTheShowShows) {
         int frame = -1;
         double seconds;
         int order, row;
-        if (std::sscanf(line.c_str(), "%d %lf %d %d", &frame, &seconds, &order, &row) == 4) frames.push_back(frame);
+        if (std::sscanf(line.c_str(), "%d %lf %d %d", &frame, &seconds, &order, &row) == 4)
+            frames.push_back(frame);
     }
     ASSERT_GE(frames.size(), 20u) << f.out;
 
@@ -97,8 +97,9 @@ TEST(framing, everyWindowOfTheShowIsMeasured) {
     EXPECT_EQ(rows.back().label, "order 13  rows 31-63");
     for (const framingrow& w : rows) {
         EXPECT_GE(w.frames, 5) << w.label;
-        bool camera = w.label.find("title") == std::string::npos && w.label.find("order 8") == std::string::npos &&
-                      w.label.find("order 9") == std::string::npos && w.label.find("order 13") == std::string::npos;
+        bool camera =
+            w.label.find("title") == std::string::npos && w.label.find("order 8") == std::string::npos &&
+            w.label.find("order 9") == std::string::npos && w.label.find("order 13") == std::string::npos;
         EXPECT_EQ(w.eye, camera ? "clear" : "-") << w.label;
     }
     std::printf("%s", r.out.c_str());  // the table, for the log

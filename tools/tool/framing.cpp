@@ -85,11 +85,13 @@ void drawWithoutWorlds() {
     for (int i = 0; i < 5; i++) sceneWorlds[i].bodyCount = counts[i];
 }
 
-const char* kindName(framingkind k) { return k == previewWindow ? "preview" : k == spinWindow ? "spin" : "camera"; }
+const char* kindName(framingkind k) {
+    return k == previewWindow ? "preview" : k == spinWindow ? "spin" : "camera";
+}
 
 void printTable(const measure& m) {
-    std::printf("%-22s %6s  %7s %7s  %-19s  %-9s %7s  %s\n", "window", "frames", "median", "lowest",
-                "target", "eye", "nearest", "verdict");
+    std::printf("%-22s %6s  %7s %7s  %-19s  %-9s %7s  %s\n", "window", "frames", "median", "lowest", "target",
+                "eye", "nearest", "verdict");
     int missed = 0;
     for (size_t i = 0; i < framingWindows().size(); i++) {
         const framingwindow& w = framingWindows()[i];
@@ -157,7 +159,8 @@ int run(int argc, char** argv) {
     startProgress(bar, showFrames(moduleTimeline(path.c_str(), &why), fps), fps);
     observeLookAt(checkView, &m);
     beginRun(path.c_str(), fps);
-    if (perFrame) std::printf("%6s %8s %5s %3s  %-22s %7s\n", "frame", "seconds", "order", "row", "window", "share");
+    if (perFrame)
+        std::printf("%6s %8s %5s %3s  %-22s %7s\n", "frame", "seconds", "order", "row", "window", "share");
 
     std::vector<uint8_t> shown, bare, whole;
     std::vector<float> depth;

@@ -69,7 +69,7 @@ point3 eyeOf(const viewmatrix& view);
 int prismHolding(const world& w, point3 p, double margin);
 // The angle in degrees, 0 to 90, between the look direction target - eye and the up axis.
 double angleToUp(point3 eye, point3 target);
-const double eyeMargin = 0.01;     // GL units: an eye nearer a prism than the near plane cuts into it
+const double eyeMargin = 0.01;    // GL units: an eye nearer a prism than the near plane cuts into it
 const double leastAngleToUp = 5;  // degrees: gluLookAt degenerates as the look nears the up axis
 
 // What the measure found in one window.

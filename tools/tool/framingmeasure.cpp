@@ -33,7 +33,8 @@ std::vector<framingwindow> buildWindows() {
     std::vector<framingwindow> list;
     for (int order = 0; order < 4; order++) {
         static const int previewed[4] = {3, 2, 1, 0};  // the world each title order shows
-        list.push_back({"title  order " + std::to_string(order), order, 0, 63, previewWindow, previewed[order], false});
+        list.push_back(
+            {"title  order " + std::to_string(order), order, 0, 63, previewWindow, previewed[order], false});
     }
     for (int i = 0; i < sceneWindowCount; i++) {
         const scenewindow& s = sceneWindows[i];
@@ -81,7 +82,8 @@ int measuredWindowAt(int order, int row) {
 
 double differingShare(const uint8_t* a, const uint8_t* b, size_t pixels) {
     size_t differing = 0;
-    for (size_t i = 0; i < pixels; i++, a += 4, b += 4) differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+    for (size_t i = 0; i < pixels; i++, a += 4, b += 4)
+        differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
     return pixels ? double(differing) / double(pixels) : 0;
 }
 
@@ -124,7 +126,9 @@ double medianOf(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double lowestOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double lowestOf(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
 
 bool meetsTargets(const framingwindow& w, const windowframing& f) {
     if (f.shares.empty()) return false;
