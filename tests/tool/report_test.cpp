@@ -1,4 +1,5 @@
 // sheet and bench on the fast module: every scene window is in the picture and in the table.
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -28,6 +29,49 @@ TEST(sheet, everySceneWindowHasItsThumbnailAndLabel) {
         EXPECT_LT(paper, 256 * 192 / 100) << "cell " << cell << ": a frame of the show fills it";
         EXPECT_GT(ink, 100) << "cell " << cell << ": its label";
     }
+}
+
+// Filmstrips: a row per window, its label over 128 × 96 thumbnails 0.25 s apart, each with its time.
+TEST(sheet, everyGivesEachWindowARowOfThumbnailsAtThatSpacing) {
+    std::string file = freshFolder("strips") + "/strips.png";
+    toolResult r = runTool({"sheet", "--every", "0.25", "-o", file, "--module", modules + "/fast.xm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    picture p;
+    ASSERT_TRUE(readPng(file, p));
+    const int rowHeight = 20 + 96 + 12 + 8;
+    ASSERT_EQ(p.height, 8 + windows * rowHeight);
+    // The title, the longest window, plays the fast module's first four orders: a thumbnail each
+    // 15 frames from frame 0 to the last before order 4.
+    std::vector<rowline> rows = parsePositions(runTool({"positions", "--module", modules + "/fast.xm"}).out);
+    double orderFour = -1;
+    for (const rowline& l : rows)
+        if (l.order == 4 && orderFour < 0) orderFour = l.seconds;
+    ASSERT_GT(orderFour, 0);
+    int titleFrames = int(std::ceil(orderFour * 60)), thumbnails = (titleFrames + 14) / 15;
+    ASSERT_EQ(p.width, 8 + thumbnails * (128 + 4) + 4);
+    auto paperIn = [&](int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; y++)
+            for (int x = x0; x < x0 + w; x++)
+                n += p.at(x, y)[0] == 24 && p.at(x, y)[1] == 24 && p.at(x, y)[2] == 24;
+        return n;
+    };
+    for (int row = 0; row < windows; row++) {
+        int y0 = 8 + row * rowHeight;
+        EXPECT_LT(paperIn(8, y0 + 20, 128, 96), 128 * 96 / 100) << "row " << row << ": its first thumbnail";
+        EXPECT_LT(paperIn(8, y0, 128, 20), 128 * 20) << "row " << row << ": its label";
+        EXPECT_LT(paperIn(8, y0 + 116, 40, 12), 40 * 12) << "row " << row << ": the first thumbnail's time";
+    }
+    EXPECT_LT(paperIn(8 + (thumbnails - 1) * 132, 28, 128, 96), 128 * 96 / 100)
+        << "the title's last thumbnail";
+
+    toolResult tooShort = runTool({"sheet", "--every", "0.01", "-o", file, "--module", modules + "/fast.xm"});
+    EXPECT_EQ(tooShort.status, 2);
+    EXPECT_NE(tooShort.err.find("--every takes 1/60 s or more, found '0.01'"), std::string::npos)
+        << tooShort.err;
+    toolResult notANumber = runTool({"sheet", "--every", "half", "-o", file});
+    EXPECT_EQ(notANumber.status, 2);
+    EXPECT_NE(notANumber.err.find("found 'half'"), std::string::npos) << notANumber.err;
 }
 
 TEST(bench, tablesEveryWindowAndAccountsForEveryFrame) {

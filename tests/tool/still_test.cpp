@@ -75,3 +75,22 @@ TEST(still, titleAndFeedbackFramesShowTheirScenesInsideTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// --at picks frame floor(seconds × fps) from the decimal itself: each of these two-decimal times
+// times 60 is a whole number that a double of the time, multiplied out, falls just short of.
+TEST(still, aTimeOnAFramesEdgeGivesThatFrame) {
+    std::string folder = freshFolder("still-exact");
+    toolResult r = runTool({"still", "--at", "2.05", "--at", "4.10", "--at", "8.20", "--at", "8.45", "--at",
+                            "0008.450", "--at", "0", "--module", modules + "/fast.xm", "-o", folder});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, folder + "/000000.png\n" + folder + "/000123.png\n" + folder + "/000246.png\n" + folder +
+                         "/000492.png\n" + folder + "/000507.png\n");
+    toolResult slow =
+        runTool({"still", "--fps", "30", "--at", "2.05", "--module", modules + "/fast.xm", "-o", folder});
+    ASSERT_EQ(slow.status, 0) << slow.err;
+    EXPECT_EQ(slow.out, folder + "/000061.png\n");  // 61.5 frames in
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Argument reading shared by the commands.
 #include "arguments.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -33,16 +34,36 @@ bool wholeNumber(const command& c, const char* option, const char* text, int low
     return true;
 }
 
-bool secondsValue(const command& c, const char* option, const char* text, double& value) {
-    char* end = nullptr;
-    errno = 0;
-    double s = std::strtod(text, &end);
-    if (end == text || *end || errno || !std::isfinite(s) || s < 0 || s > 3600) {
-        std::string message = std::string(option) + " takes seconds from 0 to 3600, found";
+bool frameAtSeconds(const command& c, const char* option, const char* text, int fps, int& frame) {
+    // The digits as one decimal number: whole part and fraction, no sign, no exponent.
+    std::string whole, fraction;
+    const char* p = text;
+    while (*p >= '0' && *p <= '9') whole += *p++;
+    if (*p == '.') {
+        p++;
+        while (*p >= '0' && *p <= '9') fraction += *p++;
+    }
+    bool plain = !*p && !(whole.empty() && fraction.empty());
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));  // leading zeros
+    bool fractionZero = fraction.find_first_not_of('0') == std::string::npos;
+    bool withinAnHour =
+        whole.size() < 4 || (whole.size() == 4 && (whole < "3600" || (whole == "3600" && fractionZero)));
+    if (!plain || !withinAnHour) {
+        std::string message = std::string(option) + " takes seconds from 0 to 3600 (like 67.35), found";
         badArgument(c, message.c_str(), text);
         return false;
     }
-    value = s;
+    // floor(seconds × fps): every digit times fps, exactly, right to left with the carry; the point
+    // stays where it was, so the product's whole part is what lies left of the fraction's digits.
+    std::string digits = whole + fraction, product(digits.size(), '0');
+    int carry = 0;
+    for (size_t k = digits.size(); k-- > 0;) {
+        int d = (digits[k] - '0') * fps + carry;
+        product[k] = char('0' + d % 10);
+        carry = d / 10;
+    }
+    std::string wholeProduct = std::to_string(carry) + product.substr(0, whole.size());
+    frame = std::stoi(wholeProduct);  // at most 3600 × 240
     return true;
 }
 

@@ -12,8 +12,10 @@
 const char* optionValue(const command& c, int argc, char** argv, int& i);
 // A whole number from low to high.
 bool wholeNumber(const command& c, const char* option, const char* text, int low, int high, int& value);
-// A time in seconds from 0 to an hour.
-bool secondsValue(const command& c, const char* option, const char* text, double& value);
+// A time in seconds from 0 to an hour, written as a plain decimal (digits, a point, digits), and the
+// frame on screen then at fps frames a second: floor(seconds × fps), from the decimal digits
+// themselves, so "67.35" at 60 is frame 4041 (a double of 67.35 lies below it and gives 4040).
+bool frameAtSeconds(const command& c, const char* option, const char* text, int fps, int& frame);
 // The module to play: the one given after --module (null for none) or the bundle's own
 // Contents/Resources/TUNDRAS.XM. Returns 0 when it loads; otherwise prints why and returns
 // 2 for a given module, 1 for the bundle's own.

@@ -1,4 +1,5 @@
 // sheet: a contact sheet of the show, one labelled thumbnail per scene window.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,48 +16,46 @@
 namespace {
 
 const int columns = 5;
-const int thumbWidth = 256, thumbHeight = 192;  // a quarter of the frame each way
 const int margin = 8;
-const int labelHeight = 32;  // the window at twice the font's size, the moment below it
 const uint8_t paper[3] = {24, 24, 24};
 const uint8_t ink[3] = {230, 230, 230};
 
-struct sheet {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    std::vector<int> frames;  // the frame shown in each window's cell, -1 when the module lacks it
+// One thumbnail: the frame it shows (-1 when the module lacks it) and where it goes.
+struct cell {
+    int frame;
+    int x, y;
 };
 
-void cellCorner(int cell, int& x, int& y) {
-    x = margin + (cell % columns) * (thumbWidth + margin);
-    y = margin + (cell / columns) * (thumbHeight + labelHeight + margin);
-}
+struct sheet {
+    int width = 0, height = 0;
+    int shrink = 4;  // each thumbnail pixel is the mean of shrink × shrink frame pixels
+    std::vector<uint8_t> rgb;
+    std::vector<cell> cells;
+};
 
-// Each thumbnail pixel is the mean of a 4 × 4 block of the frame.
 void placeFrame(const uint8_t* rgba, int width, int height, int frame, void* user) {
     auto* s = static_cast<sheet*>(user);
-    for (int cell = 0; cell < sceneWindowCount; cell++) {
-        if (s->frames[cell] != frame) continue;
-        int cx, cy;
-        cellCorner(cell, cx, cy);
+    int n = s->shrink, thumbWidth = width / n, thumbHeight = height / n;
+    for (const cell& c : s->cells) {
+        if (c.frame != frame) continue;
         for (int ty = 0; ty < thumbHeight; ty++)
             for (int tx = 0; tx < thumbWidth; tx++) {
                 int sum[3] = {0, 0, 0};
-                for (int dy = 0; dy < 4; dy++)
-                    for (int dx = 0; dx < 4; dx++) {
-                        int fy = height - 1 - (ty * 4 + dy);  // the frame's rows run bottom up
-                        const uint8_t* p = rgba + (size_t(fy) * width + tx * 4 + dx) * 4;
+                for (int dy = 0; dy < n; dy++)
+                    for (int dx = 0; dx < n; dx++) {
+                        int fy = height - 1 - (ty * n + dy);  // the frame's rows run bottom up
+                        const uint8_t* p = rgba + (size_t(fy) * width + tx * n + dx) * 4;
                         for (int k = 0; k < 3; k++) sum[k] += p[k];
                     }
-                uint8_t* out = s->rgb.data() + (size_t(cy + ty) * s->width + cx + tx) * 3;
-                for (int k = 0; k < 3; k++) out[k] = uint8_t((sum[k] + 8) / 16);
+                uint8_t* out = s->rgb.data() + (size_t(c.y + ty) * s->width + c.x + tx) * 3;
+                for (int k = 0; k < 3; k++) out[k] = uint8_t((sum[k] + n * n / 2) / (n * n));
             }
     }
 }
 
-// A moment well into the window, when its reveal (1.9 s) and its camera move are under way.
-double windowMoment(const std::vector<rowstart>& timeline, const scenewindow& w) {
-    double first = -1, last = -1;
+// When a window plays: from its first row's start to the start of the row after its last.
+bool windowSpan(const std::vector<rowstart>& timeline, const scenewindow& w, double& first, double& last) {
+    first = last = -1;
     for (size_t i = 0; i + 1 < timeline.size(); i++) {
         const rowstart& r = timeline[i];
         bool inside =
@@ -65,45 +64,33 @@ double windowMoment(const std::vector<rowstart>& timeline, const scenewindow& w)
         if (first < 0) first = r.seconds;
         last = timeline[i + 1].seconds;
     }
-    return first < 0 ? -1 : first + 0.6 * (last - first);
+    return first >= 0;
 }
 
-int run(int argc, char** argv) {
-    const char *output = nullptr, *module = nullptr;
-    for (int i = 0; i < argc; i++) {
-        const char* a = argv[i];
-        if (!std::strcmp(a, "-o") || !std::strcmp(a, "--module")) {
-            const char* v = optionValue(sheetCommand, argc, argv, i);
-            if (!v) return 2;
-            (a[1] == 'o' ? output : module) = v;
-        } else {
-            return badArgument(sheetCommand, "unknown argument", a);
-        }
-    }
-    if (!output) return badArgument(sheetCommand, "needs -o FILE.png, found", "none");
-    std::string path;
-    if (int status = findModule(sheetCommand, module, path)) return status;
+void paint(sheet& s) {
+    s.rgb.assign(size_t(s.width) * s.height * 3, 0);
+    for (size_t i = 0; i < s.rgb.size(); i++) s.rgb[i] = paper[i % 3];
+}
 
-    const int fps = 60;
-    const char* why = "";
-    std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
-    int showLength = showFrames(timeline, fps);
-    sheet s;
+// The contact sheet: five windows a row, each a moment well into it, when its reveal (1.9 s) and
+// its camera move are under way.
+void layOutMoments(sheet& s, const std::vector<rowstart>& timeline, int fps, int showLength) {
+    const int thumbWidth = 256, thumbHeight = 192, labelHeight = 32;  // the window at twice the font's size
+    s.shrink = 4;
     s.width = margin + columns * (thumbWidth + margin);
     int rows = (sceneWindowCount + columns - 1) / columns;
     s.height = margin + rows * (thumbHeight + labelHeight + margin);
-    s.rgb.assign(size_t(s.width) * s.height * 3, 0);
-    for (size_t i = 0; i < s.rgb.size(); i++) s.rgb[i] = paper[i % 3];
-    std::vector<int> wanted;
-    for (int cell = 0; cell < sceneWindowCount; cell++) {
-        double t = windowMoment(timeline, sceneWindows[cell]);
-        int frame = t < 0 ? -1 : int(std::floor(t * fps));
+    paint(s);
+    for (int i = 0; i < sceneWindowCount; i++) {
+        double first, last;
+        int frame = -1;
+        if (windowSpan(timeline, sceneWindows[i], first, last))
+            frame = int(std::floor((first + 0.6 * (last - first)) * fps));
         if (frame >= showLength) frame = -1;
-        s.frames.push_back(frame);
-        if (frame >= 0 && (wanted.empty() || wanted.back() < frame)) wanted.push_back(frame);
-        int x, y;
-        cellCorner(cell, x, y);
-        drawLabel(s.rgb.data(), s.width, s.height, x, y + thumbHeight + 5, sceneWindows[cell].label, 2, ink);
+        int x = margin + (i % columns) * (thumbWidth + margin);
+        int y = margin + (i / columns) * (thumbHeight + labelHeight + margin);
+        s.cells.push_back({frame, x, y});
+        drawLabel(s.rgb.data(), s.width, s.height, x, y + thumbHeight + 5, sceneWindows[i].label, 2, ink);
         char at[48];
         if (frame >= 0)
             std::snprintf(at, sizeof at, "AT %.2f S  FRAME %d", double(frame) / fps, frame);
@@ -111,6 +98,78 @@ int run(int argc, char** argv) {
             std::snprintf(at, sizeof at, "NOT IN THIS MODULE");
         drawLabel(s.rgb.data(), s.width, s.height, x, y + thumbHeight + 22, at, 1, ink);
     }
+}
+
+// The filmstrips: one row per window, its label above, a thumbnail every `every` frames of it from
+// its first frame on, each labelled with its time.
+void layOutStrips(sheet& s, const std::vector<rowstart>& timeline, int fps, int showLength, int every) {
+    const int thumbWidth = 128, thumbHeight = 96, titleHeight = 20, timeHeight = 12;
+    s.shrink = 8;
+    std::vector<std::vector<int>> strips(static_cast<size_t>(sceneWindowCount));
+    size_t longest = 1;
+    for (int i = 0; i < sceneWindowCount; i++) {
+        double first, last;
+        if (!windowSpan(timeline, sceneWindows[i], first, last)) continue;
+        int begin = int(std::ceil(first * fps)), end = int(std::ceil(last * fps));  // frames inside it
+        for (int f = begin; f < end && f < showLength; f += every) strips[size_t(i)].push_back(f);
+        longest = std::max(longest, strips[size_t(i)].size());
+    }
+    int rowHeight = titleHeight + thumbHeight + timeHeight + margin;
+    s.width = margin + int(longest) * (thumbWidth + margin / 2) + margin / 2;
+    s.height = margin + sceneWindowCount * rowHeight;
+    paint(s);
+    for (int i = 0; i < sceneWindowCount; i++) {
+        int y = margin + i * rowHeight;
+        drawLabel(s.rgb.data(), s.width, s.height, margin, y + 2, sceneWindows[i].label, 2, ink);
+        if (strips[size_t(i)].empty())
+            drawLabel(s.rgb.data(), s.width, s.height, margin, y + titleHeight + 4, "NOT IN THIS MODULE", 1,
+                      ink);
+        for (size_t k = 0; k < strips[size_t(i)].size(); k++) {
+            int frame = strips[size_t(i)][k];
+            int x = margin + int(k) * (thumbWidth + margin / 2);
+            s.cells.push_back({frame, x, y + titleHeight});
+            char at[32];
+            std::snprintf(at, sizeof at, "%.2f S", double(frame) / fps);
+            drawLabel(s.rgb.data(), s.width, s.height, x, y + titleHeight + thumbHeight + 3, at, 1, ink);
+        }
+    }
+}
+
+int run(int argc, char** argv) {
+    const char *output = nullptr, *module = nullptr, *every = nullptr;
+    for (int i = 0; i < argc; i++) {
+        const char* a = argv[i];
+        if (!std::strcmp(a, "-o") || !std::strcmp(a, "--module") || !std::strcmp(a, "--every")) {
+            const char* v = optionValue(sheetCommand, argc, argv, i);
+            if (!v) return 2;
+            (a[1] == 'o' ? output : a[2] == 'm' ? module : every) = v;
+        } else {
+            return badArgument(sheetCommand, "unknown argument", a);
+        }
+    }
+    const int fps = 60;
+    int everyFrames = 0;
+    if (every) {
+        if (!frameAtSeconds(sheetCommand, "--every", every, fps, everyFrames)) return 2;
+        if (everyFrames < 1) return badArgument(sheetCommand, "--every takes 1/60 s or more, found", every);
+    }
+    if (!output) return badArgument(sheetCommand, "needs -o FILE.png, found", "none");
+    std::string path;
+    if (int status = findModule(sheetCommand, module, path)) return status;
+
+    const char* why = "";
+    std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    int showLength = showFrames(timeline, fps);
+    sheet s;
+    if (every)
+        layOutStrips(s, timeline, fps, showLength, everyFrames);
+    else
+        layOutMoments(s, timeline, fps, showLength);
+    std::vector<int> wanted;
+    for (const cell& c : s.cells)
+        if (c.frame >= 0) wanted.push_back(c.frame);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
     beginRun(path.c_str(), fps);
     runToFrames(wanted, placeFrame, &s);
@@ -125,12 +184,15 @@ int run(int argc, char** argv) {
 
 const command sheetCommand = {
     "sheet", "a contact sheet: one labelled thumbnail per scene window",
-    "usage: paperlantern-tool sheet -o FILE.png [--module PATH]\n"
+    "usage: paperlantern-tool sheet -o FILE.png [--every SECONDS] [--module PATH]\n"
     "\n"
     "Runs the show deterministically at 60 frames a second and writes one PNG with a 256 x 192\n"
     "thumbnail of each scene window: the title (orders 0-3), every scene of orders 4-13 and the\n"
     "credits (order 14), each labelled with its window and the time of the frame shown.\n"
     "\n"
-    "  -o FILE.png    the sheet to write\n"
-    "  --module PATH  play this XM module instead of the bundle's own\n",
+    "  -o FILE.png      the sheet to write\n"
+    "  --every SECONDS  filmstrips instead: one row per scene window, a 128 x 96 thumbnail every\n"
+    "                   SECONDS of it from its first frame on (floor(SECONDS x 60) frames apart),\n"
+    "                   each labelled with its time, so motion and framing show on one picture\n"
+    "  --module PATH    play this XM module instead of the bundle's own\n",
     run};

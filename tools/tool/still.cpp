@@ -36,7 +36,6 @@ void writeStill(const uint8_t* rgba, int width, int height, int frame, void* use
 
 int run(int argc, char** argv) {
     const char *output = nullptr, *module = nullptr;
-    std::vector<double> times;
     std::vector<const char*> timeTexts;
     int fps = 60;
     for (int i = 0; i < argc; i++) {
@@ -46,11 +45,8 @@ int run(int argc, char** argv) {
             if (!(v = optionValue(stillCommand, argc, argv, i))) return 2;
             (a[1] == 'o' ? output : module) = v;
         } else if (!std::strcmp(a, "--at")) {
-            double t = 0;
-            if (!(v = optionValue(stillCommand, argc, argv, i)) || !secondsValue(stillCommand, "--at", v, t))
-                return 2;
-            times.push_back(t);
-            timeTexts.push_back(v);
+            if (!(v = optionValue(stillCommand, argc, argv, i))) return 2;
+            timeTexts.push_back(v);  // read once the frame rate is known
         } else if (!std::strcmp(a, "--fps")) {
             if (!(v = optionValue(stillCommand, argc, argv, i)) ||
                 !wholeNumber(stillCommand, "--fps", v, 1, 240, fps))
@@ -59,7 +55,7 @@ int run(int argc, char** argv) {
             return badArgument(stillCommand, "unknown argument", a);
         }
     }
-    if (times.empty()) return badArgument(stillCommand, "needs at least one --at SECONDS, found", "none");
+    if (timeTexts.empty()) return badArgument(stillCommand, "needs at least one --at SECONDS, found", "none");
     if (!output) return badArgument(stillCommand, "needs -o DIR, found", "none");
     std::string path;
     if (int status = findModule(stillCommand, module, path)) return status;
@@ -68,8 +64,9 @@ int run(int argc, char** argv) {
     std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
     int showLength = showFrames(timeline, fps);
     std::vector<int> frames;
-    for (size_t i = 0; i < times.size(); i++) {
-        int frame = int(std::floor(times[i] * fps));
+    for (size_t i = 0; i < timeTexts.size(); i++) {
+        int frame = 0;
+        if (!frameAtSeconds(stillCommand, "--at", timeTexts[i], fps, frame)) return 2;
         if (frame >= showLength) {
             char message[96];
             std::snprintf(message, sizeof message, "--at is past the show's end at %.3f s, found",
@@ -104,10 +101,11 @@ const command stillCommand = {
     "usage: paperlantern-tool still --at SECONDS [--at SECONDS ...] -o DIR [--fps N] [--module PATH]\n"
     "\n"
     "Runs the show deterministically and writes the frame on screen at each time, frame\n"
-    "floor(SECONDS x fps), as a 1024 x 768 PNG named by its frame number in six digits\n"
+    "floor(SECONDS x fps) computed from the decimal digits (67.35 at 60 is frame 4041), as a\n"
+    "1024 x 768 PNG named by its frame number in six digits\n"
     "(DIR/001792.png), so the files sort in time order. Prints the path of each file written.\n"
     "\n"
-    "  --at SECONDS   a time from the start of the music; give as many as you like\n"
+    "  --at SECONDS   a time from the start of the music, a plain decimal; give as many as you like\n"
     "  -o DIR         the folder for the pictures (made if missing)\n"
     "  --fps N        frames a second of the run, 1 to 240 (default 60)\n"
     "  --module PATH  play this XM module instead of the bundle's own\n",
