@@ -1,12 +1,8 @@
+// keyframedfloat: appending keys and the piecewise-linear evaluation.
 #include "anim/keyframedfloat.h"
 
 keyframedfloat::keyframedfloat()
     : values(new float[keyframedfloatCapacity]), times(new float[keyframedfloatCapacity]), keyCount(0) {}
-
-keyframedfloat::~keyframedfloat() {
-    delete[] values;
-    delete[] times;
-}
 
 void addKey(keyframedfloat& track, float value, float time) {
     track.times[track.keyCount] = time;

@@ -6,14 +6,18 @@
 // (a camera gives at most 11 keys a track, a reveal track 4, the title scroll track 13).
 #pragma once
 
+#include <memory>
+
 class keyframedfloat {
 public:
-    float* values;  // key values, 100 entries; entry i belongs to key i
-    float* times;   // key times in seconds, 100 entries; times do not decrease
-    int keyCount;   // keys in use, 0..100
+    std::unique_ptr<float[]> values;  // key values, 100 entries; entry i belongs to key i
+    std::unique_ptr<float[]> times;   // key times in seconds, 100 entries; times do not decrease
+    int keyCount;                     // keys in use, 0..100
 
     keyframedfloat();
-    virtual ~keyframedfloat();
+    keyframedfloat(keyframedfloat&&) = default;  // owners move; a copy would share the arrays
+    keyframedfloat& operator=(keyframedfloat&&) = default;
+    virtual ~keyframedfloat() {}
 };
 
 const int keyframedfloatCapacity = 100;

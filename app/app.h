@@ -1,19 +1,7 @@
-// The application shell: start-up, the main loop and the globals the show reads.
+// The application shell: the program's start-up, its main loop and its end.
 #pragma once
 
-#include "anim/keyframedfloat.h"
-
-// The whole program: start-up, the loop until an end is asked for, teardown; returns 0.
-// Platform and music come from the backends it is linked with.
-int runShow();
-// Start-up steps after the display is open and "jojojo!" is out, up to (not with) the music:
-// projection, hints, feedback texture, depth test, line width, worlds, effects window,
-// first-time flags, background key.
-void prepareShow();
-
-extern int exitRequested;               // ends the main loop; set by Escape, mouse, order 15
-extern float musicStartMs;              // clockMs() right after playback started
-extern unsigned feedbackTexture;        // the texture the feedback scene copies the frame into
-extern int* onceFlags;                  // 100 first-time flags, zero at start-up, never cleared
-extern keyframedfloat backgroundTrack;  // grey of the clear colour; one key, 0.7
-const int onceFlagCount = 100;
+// The whole program on the backends it is linked with: the display, the greeting, the show's
+// start-up, the loop until an end is asked for, the end. Returns the exit status: 0 after a normal
+// end; 1 after one line on why the display or the music could not start.
+int runShow(const char* modulePath);

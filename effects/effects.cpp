@@ -1,10 +1,14 @@
 // effects: the record list, its once-per-row trigger rule, the per-frame drawing and the
 // looping window of the fixed backgrounds.
 #include "effects/effects.h"
+#include "primitives/circle.h"
 
 #include <GL/gl.h>
 
 const int expired = -1;  // type of a record whose end has passed; matches no trigger and draws nothing
+
+effects showEffects;
+circle effectCircle;
 
 effects::effects()
     : lastIndex(-1),
@@ -15,14 +19,6 @@ effects::effects()
       endTimes(new float[effectCapacity]),
       previewStart(0),
       previewEnd(0) {}
-
-effects::~effects() {
-    delete[] types;
-    delete[] orders;
-    delete[] rows;
-    delete[] startTimes;
-    delete[] endTimes;
-}
 
 void triggerEffect(effects& list, int type, float startTime, float duration, int order, int row) {
     // A cue is handed over on every frame of its row; its live record makes the later ones no-ops.
@@ -47,7 +43,7 @@ void drawActiveEffects(effects& list, float time) {
         if (time > list.endTimes[i]) list.types[i] = expired;
         // An event expiring now is still handed over, as type -1, which draws nothing.
         glPushMatrix();
-        renderEffect(list, list.types[i], time, list.startTimes[i], list.endTimes[i]);
+        renderEffect(list.types[i], time, list.startTimes[i], list.endTimes[i]);
         glPopMatrix();
     }
 }
@@ -57,5 +53,5 @@ void drawEffects(effects& list, int kind, float time) {
         list.previewStart = time;
         list.previewEnd = time + 1.0f;
     }
-    renderEffect(list, kind, time, list.previewStart, list.previewEnd);
+    renderEffect(kind, time, list.previewStart, list.previewEnd);
 }

@@ -7,6 +7,10 @@
 // 1.21 in front of the eye, where the view spans x ±1.613 and y ±1.21.
 #pragma once
 
+#include <memory>
+
+#include "state/state.h"
+
 const int effectCapacity = 1000;  // records over a whole run; later triggers are dropped
 
 // Effect types, as the cues name them.
@@ -27,22 +31,26 @@ enum {
 
 class effects {
 public:
-    int lastIndex;       // newest record; -1 while empty
-    int* types;          // effect type of each record; -1 once expired
-    int* orders;         // music order at the trigger
-    int* rows;           // music row at the trigger
-    float* startTimes;   // showTime at the trigger
-    float* endTimes;     // start + duration
-    float previewStart;  // looping window of drawEffects
+    int lastIndex;                        // newest record; -1 while empty
+    std::unique_ptr<int[]> types;         // effect type of each record; -1 once expired
+    std::unique_ptr<int[]> orders;        // music order at the trigger
+    std::unique_ptr<int[]> rows;          // music row at the trigger
+    std::unique_ptr<float[]> startTimes;  // showTime at the trigger
+    std::unique_ptr<float[]> endTimes;    // start + duration
+    float previewStart;                   // looping window of drawEffects
     float previewEnd;
 
     effects();
-    virtual ~effects();
+    effects(effects&&) = default;  // the list moves; a copy would share its arrays
+    effects& operator=(effects&&) = default;
+    virtual ~effects() {}
 };
 
 void triggerEffect(effects& list, int type, float startTime, float duration, int order, int row);
 void drawActiveEffects(effects& list, float time);
 void drawEffects(effects& list, int kind, float time);
-void renderEffect(effects& list, int type, float time, float start, float end);
+// One effect of the type at `time` of its life from start to end, in the current modelview.
+void renderEffect(int type, float time, float start, float end);
 
-extern effects showEffects;
+// The show's list, showEffects, and the ring the effects share, effectCircle, are declared in
+// state/state.h.

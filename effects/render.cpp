@@ -4,8 +4,8 @@
 // multiplying blend (GL_DST_COLOR, GL_SRC_ALPHA): a black source of alpha a scales what lies under
 // it by a, a white one by 1 + a. Values computed in double are widened, computed and rounded back
 // to single exactly where noted; everything else is single precision.
-#include "effects/circle.h"
 #include "effects/effects.h"
+#include "primitives/circle.h"
 
 #include <GL/gl.h>
 #include <cmath>
@@ -189,7 +189,7 @@ static void stripeShadeNow() {
     glDisable(GL_BLEND);
 }
 
-void renderEffect(effects& list, int type, float time, float start, float end) {
+void renderEffect(int type, float time, float start, float end) {
     float p = (time - start) / (end - start);
     switch (type) {
     case pieCover: pieSector(p); break;

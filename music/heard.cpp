@@ -11,6 +11,11 @@ static heardposition unpack(uint64_t record) {
     return {int64_t(record >> 18), int((record >> 8) & 0x1ff), int(record & 0xff), int((record >> 17) & 1)};
 }
 
+void resetRing(heardring& ring) {
+    for (auto& record : ring.records) record.store(0, std::memory_order_relaxed);
+    ring.published.store(0, std::memory_order_release);
+}
+
 void publishPosition(heardring& ring, int64_t frame, int order, int row, int ended) {
     int64_t n = ring.published.load(std::memory_order_relaxed);
     ring.records[n % heardRingSize].store(pack(frame, order, row, ended), std::memory_order_relaxed);
@@ -26,6 +31,14 @@ heardposition positionAtFrame(const heardring& ring, int64_t frame) {
         if (p.frame <= frame) return p;
     }
     return {frame, -1, -1, 0};
+}
+
+void resetClock(heardclock& clock) {
+    clock.sequence.store(0, std::memory_order_relaxed);
+    clock.framesHanded.store(0, std::memory_order_relaxed);
+    clock.framesHeld.store(0, std::memory_order_relaxed);
+    clock.stampNs.store(-1, std::memory_order_release);
+    clock.lastEstimate = -1;
 }
 
 void stampDevice(heardclock& clock, int64_t framesHanded, int64_t framesHeld, int64_t nowNs) {

@@ -29,6 +29,8 @@ public:
     std::atomic<int64_t> published{0};  // records written so far
 };
 
+// Empties the ring; only while no writer runs (before the device starts or after it closed).
+void resetRing(heardring& ring);
 // Writer side (audio thread): frames must not decrease from one call to the next.
 void publishPosition(heardring& ring, int64_t frame, int order, int row, int ended);
 // Reader side: the newest record at or before frame; order and row -1 before the first record.
@@ -45,6 +47,8 @@ public:
     int64_t lastEstimate = -1;             // reader only: estimates never go back
 };
 
+// Back to "nothing heard yet"; only while no writer runs.
+void resetClock(heardclock& clock);
 // Writer side, at the end of a callback.
 void stampDevice(heardclock& clock, int64_t framesHanded, int64_t framesHeld, int64_t nowNs);
 // Reader side: the frame at the output at nowNs; never decreases, never passes what was handed,

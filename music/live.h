@@ -1,8 +1,5 @@
-// The live music backend's own controls, for programs other than the show (which uses none).
+// The live music backend's own control, for programs other than the show (which uses none).
 #pragma once
 
-// Plays the module at path (as given, relative to the working directory) instead of
-// Contents/Resources/TUNDRAS.XM below bundlePath(); the working directory then stays where it is.
-void setLiveModulePath(const char* path);
-// Starts playback at row 0 of this order instead of order 0.
+// Starts playback at row 0 of this order instead of order 0 (call before startMusic).
 void setLiveStartOrder(int order);

@@ -1,10 +1,8 @@
-// Loading the module and failing the music start, shared by the live and offline backends.
+// Loading the module: the whole file read, then handed to libopenmpt.
 #include "music/module.h"
-#include "app/platform.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <vector>
 
@@ -44,11 +42,4 @@ openmpt_module* loadModule(const char* path, const char** why) {
     // The library's default end fades out and reports order 0 row 0: the show would start over.
     openmpt_module_ctl_set_text(module, "play.at_end", "stop");
     return module;
-}
-
-void failMusicStart(const char* format, const char* text) {
-    printf(format, text);
-    fflush(stdout);
-    closeDisplay();
-    exit(1);
 }

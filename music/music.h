@@ -1,13 +1,20 @@
-// The music: one XM module started once, and the position of the music being heard.
+// The music: one XM module played from order 0 row 0, and the position of the music being heard.
 //
-// Three implementations, chosen when linking: live (libopenmpt on SDL's audio thread, the
-// position of what leaves the speakers), offline (rendered in lockstep with the virtual clock of
-// the offscreen platform, for deterministic runs) and scripted (tests set the position).
+// Three implementations, chosen when linking: live (libopenmpt on SDL's audio thread, the position
+// of what leaves the speakers), offline (rendered in lockstep with the caller's clock, for
+// deterministic runs) and scripted (tests set the position). The music takes what it needs from its
+// caller, the module's path and a clock, and reports failure to it: nothing here prints or exits.
 #pragma once
 
-// Loads Contents/Resources/TUNDRAS.XM below bundlePath() and starts playback at order 0 row 0.
-// On failure prints "%s\n" (device) or "::%s\n" (module) on standard output and exits with 1.
-void startMusic();
+// Starts the module at modulePath playing. clockMs is the caller's clock in milliseconds with their
+// fraction: the offline backend renders the music up to its time at every position query, the live
+// one plays by the sound device's own clock. Returns null, or the line to print when the music
+// cannot start: "Error initializing output device." for the device, "::" and the reason for the
+// module ("::File not found", "::Unknown file format", "::Error loading file", "::Not enough memory ").
+const char* startMusic(const char* modulePath, double (*clockMs)());
+// The exact inverse: playback stopped, the device closed (the audio thread has left the player),
+// the module released, the position back to -1. Does nothing when the music is not playing.
+void stopMusic();
 // Order and row of the music heard now; -1 before playback starts.
 int musicOrder();
 int musicRow();

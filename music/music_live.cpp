@@ -3,17 +3,16 @@
 //
 // The callback renders its buffer in sub-blocks of 256 frames and publishes the position at the start
 // of each into the heard ring, then stamps the device clock. The main thread never calls the player:
-// musicOrder and musicRow look up the frame now at the output. Playback is never stopped; it ends
-// with the process.
-#include "app/platform.h"
+// musicOrder and musicRow look up the frame now at the output. stopMusic closes the device, which
+// waits for a callback under way to return, before the module is released.
 #include "music/heard.h"
 #include "music/live.h"
 #include "music/module.h"
 #include "music/music.h"
 
 #include <SDL.h>
+#include <string>
 #include <time.h>
-#include <unistd.h>
 
 static const int subBlockFrames = 256;
 static const int deviceBufferFrames = 512;  // about 11.6 ms per callback
@@ -24,13 +23,11 @@ static int bufferFrames = deviceBufferFrames;
 static int64_t framesRendered = 0;  // callback only
 static int moduleStopped = 0;       // callback only: the module has stopped
 static int lastOrder = 0, lastRow = 0;
-// Never destroyed: the audio thread plays on while the process exits.
-static heardring& ring = *new heardring;
-static heardclock& deviceClock = *new heardclock;
-static const char* modulePath = nullptr;
+static heardring ring;
+static heardclock deviceClock;
 static int startOrder = 0;
+static std::string failure;  // the line startMusic returns when the module cannot be played
 
-void setLiveModulePath(const char* path) { modulePath = path; }
 void setLiveStartOrder(int order) { startOrder = order; }
 
 static int64_t monotonicNs() {
@@ -70,8 +67,10 @@ static heardposition heardNow() {
     return positionAtFrame(ring, frame);
 }
 
-void startMusic() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) failMusicStart("%s\n", "Error initializing output device.");
+const char* startMusic(const char* modulePath, double (*)()) {
+    // The device's own clock paces the music; the caller's is not needed.
+    static const char* const deviceFailure = "Error initializing output device.";
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return deviceFailure;
     SDL_AudioSpec want = {};
     want.freq = musicSampleRate;
     want.format = AUDIO_F32SYS;
@@ -80,24 +79,39 @@ void startMusic() {
     want.callback = mix;
     SDL_AudioSpec have = {};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if the device differs
-    if (device == 0) failMusicStart("%s\n", "Error initializing output device.");
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return deviceFailure;
+    }
     bufferFrames = have.samples;
 
     const char* why = "";
-    openmpt_module* module = nullptr;
-    if (modulePath) {
-        module = loadModule(modulePath, &why);
-    } else {
-        // The working directory stays at the module's folder for the rest of the run. The results
-        // are not examined: a folder that is not there shows as a module that is not found.
-        if (chdir(bundlePath()) != 0) why = "";
-        if (chdir(moduleFolder) != 0) why = "";
-        module = loadModule(moduleName, &why);
+    openmpt_module* module = loadModule(modulePath, &why);
+    if (!module) {
+        stopMusic();
+        failure = std::string("::") + why;
+        return failure.c_str();
     }
-    if (!module) failMusicStart("::%s\n", why);
     if (startOrder > 0) openmpt_module_set_position_order_row(module, startOrder, 0);
     musicModule = module;  // set before the device runs the callback
     SDL_PauseAudioDevice(device, 0);
+    return nullptr;
+}
+
+void stopMusic() {
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);  // returns once no callback runs any more
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    device = 0;
+    if (musicModule) openmpt_module_destroy(musicModule);
+    musicModule = nullptr;
+    bufferFrames = deviceBufferFrames;
+    framesRendered = 0;
+    moduleStopped = 0;
+    lastOrder = lastRow = 0;
+    resetRing(ring);
+    resetClock(deviceClock);
 }
 
 int musicOrder() { return heardNow().order; }

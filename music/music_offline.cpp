@@ -1,7 +1,5 @@
-// Offline music backend: libopenmpt rendered in lockstep with the offscreen platform's virtual clock.
+// Offline music backend: libopenmpt rendered in lockstep with the caller's clock.
 // No device and no threads; the same virtual times give the same positions and the same audio.
-#include "app/offscreen.h"
-#include "app/platform.h"
 #include "music/module.h"
 #include "music/music.h"
 #include "music/offline.h"
@@ -12,7 +10,8 @@
 static const int renderChunkFrames = 4096;
 
 static openmpt_module* musicModule = nullptr;
-static const char* modulePath = nullptr;
+static double (*clock)() = nullptr;  // the caller's, in milliseconds
+static std::string failure;          // the line startMusic returns when the module cannot be played
 static audioSink sink = nullptr;
 static void* sinkUser = nullptr;
 static double startMs = 0;     // virtual time of startMusic
@@ -20,30 +19,40 @@ static int64_t rendered = 0;   // frames rendered (and handed to the sink) so fa
 static int64_t endFrame = -1;  // the frame the module stopped at; -1 while it plays
 static int order = -1, row = -1;
 
-void setOfflineModulePath(const char* path) { modulePath = path; }
 void setAudioSink(audioSink s, void* user) {
     sink = s;
     sinkUser = user;
 }
 int64_t musicFramesRendered() { return rendered; }
 
-void startMusic() {
-    std::string path = modulePath ? modulePath : std::string(bundlePath()) + "/" + moduleFolder + moduleName;
+const char* startMusic(const char* modulePath, double (*clockMs)()) {
+    stopMusic();  // a second start (tools, fuzzing) replaces the first
     const char* why = "";
-    if (musicModule)
-        openmpt_module_destroy(musicModule);  // a second start (tools, fuzzing) replaces the first
-    musicModule = loadModule(path.c_str(), &why);
-    if (!musicModule) failMusicStart("::%s\n", why);
-    startMs = virtualClockMs();
-    rendered = 0;
-    endFrame = -1;
+    musicModule = loadModule(modulePath, &why);
+    if (!musicModule) {
+        failure = std::string("::") + why;
+        return failure.c_str();
+    }
+    clock = clockMs;
+    startMs = clock();
     order = openmpt_module_get_current_order(musicModule);
     row = openmpt_module_get_current_row(musicModule);
+    return nullptr;
+}
+
+void stopMusic() {
+    if (musicModule) openmpt_module_destroy(musicModule);
+    musicModule = nullptr;
+    clock = nullptr;
+    startMs = 0;
+    rendered = 0;
+    endFrame = -1;
+    order = row = -1;
 }
 
 void renderMusicToNow() {
     if (!musicModule) return;
-    int64_t target = std::llround((virtualClockMs() - startMs) * musicSampleRate / 1000.0);
+    int64_t target = std::llround((clock() - startMs) * musicSampleRate / 1000.0);
     static float buffer[2 * renderChunkFrames];
     while (rendered < target) {
         int n = target - rendered < renderChunkFrames ? int(target - rendered) : renderChunkFrames;
@@ -79,9 +88,15 @@ int musicEnded() {
 }
 
 std::vector<rowstart> moduleTimeline(const char* path, const char** why) {
-    std::vector<rowstart> rows;
     openmpt_module* module = loadModule(path, why);
-    if (!module) return rows;
+    if (!module) return {};
+    std::vector<rowstart> rows = walkTimeline(module);
+    openmpt_module_destroy(module);
+    return rows;
+}
+
+std::vector<rowstart> walkTimeline(openmpt_module* module) {
+    std::vector<rowstart> rows;
     // One frame at a time: the player moves to a new row when it renders that row's first frame, so
     // the position read after each frame is the row that frame belongs to.
     float scratch[2];
@@ -96,6 +111,5 @@ std::vector<rowstart> moduleTimeline(const char* path, const char** why) {
         frame++;
     }
     rows.push_back({double(frame) / musicSampleRate, -1, -1});
-    openmpt_module_destroy(module);
     return rows;
 }

@@ -1,5 +1,5 @@
 // Scripted music backend: no audio; the position is whatever the test last set.
-// Before startMusic both queries yield -1, as with a real player.
+// Before startMusic and after stopMusic both queries yield -1, as with a real player.
 #include "music/music.h"
 #include "music/scripted.h"
 
@@ -8,7 +8,17 @@ static int order = 0;
 static int row = 0;
 static int ended = 0;
 
-void startMusic() { started = 1; }
+const char* startMusic(const char*, double (*)()) {
+    started = 1;
+    return nullptr;
+}
+
+void stopMusic() {
+    started = 0;
+    order = row = 0;
+    ended = 0;
+}
+
 int musicOrder() { return started ? order : -1; }
 int musicRow() { return started ? row : -1; }
 int musicEnded() { return ended; }
@@ -18,4 +28,3 @@ void setMusicPosition(int newOrder, int newRow) {
     row = newRow;
 }
 void setMusicEnded(int e) { ended = e; }
-int musicStarted() { return started; }

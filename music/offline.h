@@ -1,8 +1,9 @@
 // The offline music backend's own controls (tests and paperlantern-tool).
 //
-// With the offscreen platform, the module is rendered in lockstep with the virtual clock: each
-// position query first renders the audio up to the virtual time (virtualClockMs() since startMusic,
-// at 44100 frames a second) and then answers with the position of the audio frame at that time.
+// The module is rendered in lockstep with the clock given to startMusic (the offscreen platform's
+// virtual clock, in tests and tools): each position query first renders the audio up to that clock's
+// time since startMusic, at 44100 frames a second, and then answers with the position of the audio
+// frame at that time.
 // The audio goes to the sink, if one is set, in the order it is rendered; after the module's end the
 // sink gets silence, so the audio always runs as long as the pictures.
 #pragma once
@@ -13,8 +14,6 @@
 // Called with rendered audio: interleaved stereo floats, frames frames.
 typedef void (*audioSink)(const float* stereo, int frames, void* user);
 
-// Plays the module at path instead of Contents/Resources/TUNDRAS.XM below bundlePath().
-void setOfflineModulePath(const char* path);
 void setAudioSink(audioSink sink, void* user);
 // Renders the audio up to the virtual time now (what a position query does first).
 void renderMusicToNow();
@@ -29,3 +28,6 @@ struct rowstart {
 // The row timeline of the module at path, up to its end; the last entry is the end itself, with
 // order and row -1. Empty, with why set to the load error, when the module cannot be loaded.
 std::vector<rowstart> moduleTimeline(const char* path, const char** why);
+// The same timeline of a module already loaded, walked from its start; the module is left at its end.
+struct openmpt_module;
+std::vector<rowstart> walkTimeline(openmpt_module* module);

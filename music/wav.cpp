@@ -70,6 +70,10 @@ bool closeWav(wavfile& wav) {
     return ok;
 }
 
+wavfile::~wavfile() {
+    if (file) closeWav(*this);
+}
+
 void wavSink(const float* stereo, int frames, void* user) {
     writeWav(*static_cast<wavfile*>(user), stereo, frames);
 }

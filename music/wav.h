@@ -6,9 +6,13 @@
 
 class wavfile {
 public:
-    virtual ~wavfile() {}
     FILE* file = nullptr;
     int64_t frames = 0;  // written so far
+
+    wavfile() {}
+    wavfile(const wavfile&) = delete;
+    wavfile& operator=(const wavfile&) = delete;
+    virtual ~wavfile();  // closes the file, with its lengths filled in, if closeWav has not
 };
 
 // Creates the file; false when it cannot be written.

@@ -1,6 +1,6 @@
 // Screen-space helpers: pixel overlay bracket, feedback texture and strips, the shadow band.
 #include "screen/screen.h"
-#include "show/show.h"
+#include "state/state.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

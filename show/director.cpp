@@ -1,8 +1,7 @@
 // The frame skeleton: clear, time, dispatch on the order heard, cues, closing steps.
-#include "app/app.h"
-#include "app/platform.h"
 #include "effects/effects.h"
 #include "music/music.h"
+#include "platform/platform.h"
 #include "show/show.h"
 #include "world/world.h"
 

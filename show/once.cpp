@@ -1,5 +1,4 @@
 // The scenes' one-time set-ups: one slot of onceFlags each, set on the scene's first frame, never cleared.
-#include "app/app.h"
 #include "show/show.h"
 
 bool firstTime(int slot) {

@@ -5,7 +5,6 @@
 // A scene's first frame restarts its world's clock, so its camera paths run from time 0; the
 // reveal scenes also append three keys to the world's reveal track, so its bodies appear one after
 // another over 1.9 s from that frame on.
-#include "app/app.h"
 #include "effects/effects.h"
 #include "music/music.h"
 #include "screen/screen.h"

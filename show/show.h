@@ -6,7 +6,18 @@
 // frame may see two positions, and the script accepts that.
 #pragma once
 
-#include "anim/keyframedfloat.h"
+#include "state/state.h"
+
+// Start-up, after the display is open: the projection (90° vertical, 4:3, near 0.01, far 100) and
+// the GL state every scene relies on, the feedback texture, the seven worlds, the effects' window,
+// the first-time flags, the background key, then the music from the module at modulePath and
+// musicStartMs. Returns null, or the line to print when the music cannot start (everything else is
+// given back by then, as by endShow).
+const char* startShow(const char* modulePath);
+// The exact inverse, before the display closes: the music stopped and its device closed, every GL
+// object deleted and the GL state back to a fresh context's, every array freed, every global back to
+// its start value. The next startShow runs the show afresh.
+void endShow();
 
 // Draws one whole frame into the back buffer; raises exitRequested at order 15 or the module's end.
 void directFrame();
@@ -37,9 +48,3 @@ extern const cue cueTable[];
 extern const int cueCount;  // 146
 // Hands every cue of one block, in table order, whose position is heard now to triggerEffect.
 void runCues(cueBlock block);
-
-extern float showTime;                   // seconds since the music started, this frame
-extern keyframedfloat titleFadeTrack;    // fade of the first title word over showTime
-extern keyframedfloat titleScrollTrack;  // horizontal scroll of the title words
-extern float spinRate;                   // degrees per second of the order 9 spin
-extern const float pulseUnit;            // 0.1171875 s, one row at 128 BPM speed 6

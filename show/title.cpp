@@ -3,7 +3,6 @@
 // Text goes through drawText, which leaves its scale and its advance on the matrix: a translation
 // right after a word is measured from the word's end in its scaled units, and a second drawText
 // multiplies its scale onto the first. The subtitle and the credits' role words are placed that way.
-#include "app/app.h"
 #include "effects/effects.h"
 #include "music/music.h"
 #include "screen/screen.h"

@@ -27,19 +27,19 @@ static const float* readGroup(const float* table, keyframedfloat& x, keyframedfl
 const signed char* loadBodies(world& w, const signed char* blob, const float* scales, const float* palette,
                               const float* positions) {
     w.bodyCount = *blob++;
-    w.bodies = new body[w.bodyCount];
+    w.bodies.reset(new body[size_t(w.bodyCount)]);
     for (int i = 0; i < w.bodyCount; i++) {
         body& b = w.bodies[i];
         const float* s = scales + 6 * i;
         int colour = *blob++;
         if (colour == -1) colour = 0;
         b.vertexCount = *blob++;
-        b.vertices = new vertex[b.vertexCount];
+        b.vertices.reset(new vertex[size_t(b.vertexCount)]);
         for (int v = 0; v < b.vertexCount; v++) b.vertices[v].x = decode(*blob++, s, 0);
         for (int v = 0; v < b.vertexCount; v++) b.vertices[v].y = decode(*blob++, s, 1);
         for (int v = 0; v < b.vertexCount; v++) b.vertices[v].z = decode(*blob++, s, 2);
         b.faceCount = *blob++;
-        b.faces = new face[b.faceCount];
+        b.faces.reset(new face[size_t(b.faceCount)]);
         for (int f = 0; f < b.faceCount; f++) {
             b.faces[f].a = *blob++;
             b.faces[f].b = *blob++;
@@ -70,7 +70,7 @@ const signed char* loadBodies(world& w, const signed char* blob, const float* sc
 
 const float* loadCameras(world& w, const float* table) {
     w.cameraCount = (int)*table++;
-    w.cameras = new camera[w.cameraCount];
+    w.cameras.reset(new camera[size_t(w.cameraCount)]);
     for (int c = 0; c < w.cameraCount; c++) {
         camera& cam = w.cameras[c];
         table = readGroup(table, cam.eyeX, cam.eyeY, cam.eyeZ);

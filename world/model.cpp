@@ -1,10 +1,5 @@
-// Construction of the world object model.
+// Construction of the world object model, and the release of what its renderers built in GL.
 #include "world/world.h"
-
-body::~body() {
-    delete[] faces;
-    delete[] vertices;
-}
 
 world::world() {
     // revealTrack and marker are constructed by now; the rest in the model's fixed order
@@ -17,7 +12,10 @@ world::world() {
     markerSpin = 0.0f;
 }
 
-world::~world() {
-    delete[] bodies;
-    delete[] cameras;
+void releaseLists(world& w) {
+    for (int i = 0; i < w.bodyCount; i++) {
+        releaseList(w.bodies[i].solidList);
+        releaseList(w.bodies[i].outlineList);
+    }
+    releaseLists(w.marker);
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-const unsigned noList = ~0u;         // a list name with all bits set: not built yet
 const float cameraFactor = 0.0021f;  // GL units per camera-table unit
 const float baseHalfDepth = 0.07f;   // half depth of a prism before its body's depth bias
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-const unsigned noList = ~0u;      // a list name with all bits set: not built yet
 const float spaceAdvance = 0.2f;  // a space moves on by a fifth of the text scale
 const float glyphSpacing = 0.1f;  // gap after every glyph, in text units
 const float widthDivisor = 1.8f;  // a glyph advances by width / 1.8 blob units before the gap
@@ -38,12 +37,16 @@ void drawText(world& glyphs, const char* text, float scale) {
             glEndList();
         }
         glCallList(b.solidList);
-        float advance = b.width / widthDivisor;
-        advance = advance * glyphs.scale;
-        advance = advance + glyphSpacing;
-        glTranslatef(advance, 0.0f, 0.0f);
+        glTranslatef(glyphAdvance(glyphs, g), 0.0f, 0.0f);
     }
     // the scale and every advance stay on the matrix: the next text starts where this one ended
+}
+
+float glyphAdvance(const world& glyphs, int g) {
+    // the quotient, the product and the sum each rounded to single precision
+    float advance = glyphs.bodies[g].width / widthDivisor;
+    advance = advance * glyphs.scale;
+    return advance + glyphSpacing;
 }
 
 void drawGlyph(world& w, int index) {

@@ -7,9 +7,13 @@
 // does not change goes into display lists the first time it is drawn and is replayed after that.
 #pragma once
 
+#include <memory>
+
 #include "anim/keyframedfloat.h"
-#include "effects/circle.h"
-#include "world/vertex.h"
+#include "primitives/circle.h"
+#include "primitives/displaylist.h"
+#include "primitives/vertex.h"
+#include "state/state.h"
 
 // One triangle of a body; corner order a, b, c fixes the winding of everything drawn from it.
 class face {
@@ -23,17 +27,20 @@ public:
 // One flat mesh of a world.
 class body {
 public:
-    face* faces = nullptr;       // the faceCount triangles, owned
-    vertex* vertices = nullptr;  // the vertexCount corners, blob units, owned
-    vertex color;                // body colour: x, y, z are red, green, blue
-    vertex position;             // offset of the whole body, blob units
-    int faceCount;               // 0..127
-    int vertexCount;             // 0..127
-    float depthBias;             // sin(i) / 100 for body i; the prism's half depth is depthBias + 0.07
-    float width;                 // x extent in blob units, measured from 0 (see loadWorld)
-    unsigned solidList = ~0u;    // solid list (glyph list in the glyph world); all bits set: not built
-    unsigned outlineList = ~0u;  // edge list; all bits set: not built
-    virtual ~body();
+    std::unique_ptr<face[]> faces;       // the faceCount triangles
+    std::unique_ptr<vertex[]> vertices;  // the vertexCount corners, blob units
+    vertex color;                        // body colour: x, y, z are red, green, blue
+    vertex position;                     // offset of the whole body, blob units
+    int faceCount = 0;                   // 0..127
+    int vertexCount = 0;                 // 0..127
+    float depthBias = 0;            // sin(i) / 100 for body i; the prism's half depth is depthBias + 0.07
+    float width = 0;                // x extent in blob units, measured from 0 (see loadWorld)
+    unsigned solidList = noList;    // solid list (glyph list in the glyph world)
+    unsigned outlineList = noList;  // edge list
+    body() {}
+    body(body&&) = default;
+    body& operator=(body&&) = default;
+    virtual ~body() {}
 };
 
 // One animated view: six tracks over seconds since the world's startTime, camera-table units.
@@ -41,26 +48,31 @@ class camera {
 public:
     keyframedfloat eyeX, eyeY, eyeZ;
     keyframedfloat targetX, targetY, targetZ;  // may hold no key (cameras 3, 5 and 6)
+    camera() {}
+    camera(camera&&) = default;
+    camera& operator=(camera&&) = default;
     virtual ~camera() {}
 };
 
 class world {
 public:
-    int markersVisible;          // nonzero: renderWorld draws discs and edges before the solids
-    int outlinesVisible;         // nonzero: outline lists get built, drawFlat draws edge lines
-    float markerSpin;            // degrees; nonzero turns every disc by minus this about y
-    body* bodies = nullptr;      // the bodyCount bodies, owned
-    camera* cameras = nullptr;   // the cameraCount cameras, owned
-    int cameraCount;             // 10 for every built-in world
+    int markersVisible;                 // nonzero: renderWorld draws discs and edges before the solids
+    int outlinesVisible;                // nonzero: outline lists get built, drawFlat draws edge lines
+    float markerSpin;                   // degrees; nonzero turns every disc by minus this about y
+    std::unique_ptr<body[]> bodies;     // the bodyCount bodies
+    std::unique_ptr<camera[]> cameras;  // the cameraCount cameras
+    int cameraCount = 0;                // 10 for every built-in world
     int bodyStyle;               // solid-pass animation 0..5; 2 limits the solids to the revealed share
     float scale;                 // blob units to GL units
     float startTime = -1.0f;     // origin of the camera paths; -1: the next renderWithCamera sets it
     keyframedfloat revealTrack;  // share 0..1 of the bodies drawn, over showTime
-    int bodyCount;               // 0..127
+    int bodyCount = 0;           // 0..127
     circle marker;               // the disc drawn at every vertex, radius 0.04 GL units
 
     world();
-    virtual ~world();
+    world(world&&) = default;  // a world moves; a copy would share its arrays
+    world& operator=(world&&) = default;
+    virtual ~world() {}
 };
 
 const float worldScale = 0.0039999997f;  // one ulp below the single nearest 0.004: blob units to GL units
@@ -79,8 +91,11 @@ void renderWorld(world& w, float showTime);
 void drawText(world& glyphs, const char* text, float scale);  // leaves scale and advances on the matrix
 void drawGlyph(world& w, int index);
 void drawFlat(world& w);
+// The advance drawText makes after glyph g at text scale 1: its width / 1.8 in GL units, plus 0.1.
+float glyphAdvance(const world& glyphs, int g);
 
-// The seven worlds of the show.
-extern world glyphWorld;    // one body per letter, 'a' + g
-extern world overlayWorld;  // the black frame drawn over every frame
-extern world* sceneWorlds;  // five, allocated at start-up
+// Deletes every display list the world's renderers built (the bodies' and the marker's) from GL; the
+// world stays loaded and builds them again when next drawn. The context must be current.
+void releaseLists(world& w);
+
+// The show's worlds, glyphWorld, overlayWorld and sceneWorlds, are declared in state/state.h.

@@ -1,7 +1,7 @@
 // Escape and the mouse buttons of the live platform, fed through SDL's event queue: a press counts
 // at the next poll even when it was released before it, a held one counts at every poll, and a quit
 // request (window close, SIGINT, SIGTERM) counts as Escape from then on.
-#include "app/platform.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

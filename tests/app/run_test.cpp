@@ -1,16 +1,17 @@
-// The whole program on the headless backends (offscreen GL, offline music): each run in a child
-// process of its own, since a show runs once per process and a failed start ends the process.
-#include "app/app.h"
-#include "app/offscreen.h"
-#include "music/music.h"
-#include "music/offline.h"
-
+// The whole program on the headless backends (offscreen GL, offline music), run in this process as
+// many times as a test likes: runShow ends with the show's exact inverse.
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "app/app.h"
+#include "music/music.h"
+#include "platform/offscreen.h"
+#include "state/state.h"
+#include "tests/support/output.h"
 
 namespace {
 
@@ -22,42 +23,32 @@ std::string scratch(const std::string& name) {
 const std::string modules = TEST_MODULES;
 
 struct runResult {
-    int status = -1;     // exit status, -1 when the child did not exit normally
-    std::string output;  // everything the show printed on standard output
+    int status = -1;
+    std::string output;            // everything the program printed on standard output
+    std::vector<int> orders;       // the order heard at each presented frame
+    std::vector<uint64_t> hashes;  // of each presented frame's pixels
 };
 
-std::vector<int> ordersShown;  // in the child: the order heard at each presented frame
+uint64_t hashOf(const uint8_t* bytes, size_t n) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (size_t i = 0; i < n; i++) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
 
-void recordFrame(const uint8_t*, int, int, int, void*) { ordersShown.push_back(musicOrder()); }
+void recordFrame(const uint8_t* rgba, int width, int height, int, void* user) {
+    auto* r = static_cast<runResult*>(user);
+    r->orders.push_back(musicOrder());
+    r->hashes.push_back(hashOf(rgba, size_t(width) * height * 4));
+}
 
-// Runs the show on the module at path; after a normal end the child adds a line
-// "frames LAST-ORDER HIGHEST-ORDER-BEFORE-IT" to what the show printed.
+// Runs the program on the module at path with its standard output caught.
 runResult runWithModule(const std::string& path) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        setOfflineModulePath(path.c_str());
-        setFrameSink(recordFrame, nullptr);
-        int status = runShow();
-        int highest = -1;
-        for (size_t i = 0; i + 1 < ordersShown.size(); i++) highest = std::max(highest, ordersShown[i]);
-        printf("\n%d %d %d", framesPresented(), ordersShown.empty() ? -1 : ordersShown.back(), highest);
-        fflush(stdout);
-        _exit(status);
-    }
-    close(out[1]);
     runResult r;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) r.output.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    caughtoutput output;
+    setFrameSink(recordFrame, &r);
+    r.status = runShow(path.c_str());
+    setFrameSink(nullptr, nullptr);
+    r.output = output.text();
     return r;
 }
 
@@ -79,11 +70,13 @@ TEST(run, aFailedMusicStartPrintsOneLineAndPresentsNoFrame) {
         {"missing", scratch("missing.xm"), "jojojo!::File not found\n"},
         {"garbage", writeFile("garbage.xm", std::string(3000, '\x5a') + "no module here"),
          "jojojo!::Unknown file format\n"},
+        {"folder", testing::TempDir(), "jojojo!::Error loading file\n"},
     };
     for (const auto& c : cases) {
         runResult r = runWithModule(c.path);
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.output, c.output) << c.name;  // nothing after it: the child's frame line never came
+        EXPECT_EQ(r.output, c.output) << c.name;
+        EXPECT_TRUE(r.orders.empty()) << c.name;
     }
     std::remove(scratch("garbage.xm").c_str());
 }
@@ -91,23 +84,34 @@ TEST(run, aFailedMusicStartPrintsOneLineAndPresentsNoFrame) {
 TEST(run, theShowEndsOnTheFrameThatHearsOrderFifteen) {
     runResult r = runWithModule(modules + "/fast.xm");
     EXPECT_EQ(r.status, 0);
-    int frames = 0, last = 0, highest = 0;
-    ASSERT_EQ(r.output.compare(0, 8, "jojojo!\n"), 0) << r.output;
-    ASSERT_EQ(sscanf(r.output.c_str() + 8, "%d %d %d", &frames, &last, &highest), 3) << r.output;
-    EXPECT_EQ(last, 15);     // that frame is still presented
+    EXPECT_EQ(r.output, "jojojo!");
+    ASSERT_GT(r.orders.size(), size_t(60 * 5));
+    EXPECT_EQ(r.orders.back(), 15);  // that frame is still presented
+    int highest = -1;
+    for (size_t i = 0; i + 1 < r.orders.size(); i++) highest = std::max(highest, r.orders[i]);
     EXPECT_EQ(highest, 14);  // and every frame before it played the show
-    EXPECT_GT(frames, 60 * 5);
 }
 
 TEST(run, aModuleThatStopsEarlyEndsTheShow) {
     runResult r = runWithModule(modules + "/two-orders.xm");
     EXPECT_EQ(r.status, 0);
-    int frames = 0, last = 0, highest = 0;
-    ASSERT_EQ(r.output.compare(0, 8, "jojojo!\n"), 0) << r.output;
-    ASSERT_EQ(sscanf(r.output.c_str() + 8, "%d %d %d", &frames, &last, &highest), 3) << r.output;
-    EXPECT_EQ(last, 1);  // the end is heard while order 1 is the last position
-    EXPECT_LE(highest, 1);
-    EXPECT_GT(frames, 10);
+    ASSERT_GT(r.orders.size(), size_t(10));
+    EXPECT_EQ(r.orders.back(), 1);  // the end is heard while order 1 is the last position
+    for (int order : r.orders) EXPECT_LE(order, 1);
+}
+
+// The show's end gives everything back: a second run in the same process, after a failed start even,
+// presents the very same frames as the first.
+TEST(run, runsInARowShowTheSameFrames) {
+    runResult first = runWithModule(modules + "/fast.xm");
+    runResult failed = runWithModule(scratch("missing.xm"));
+    runResult second = runWithModule(modules + "/fast.xm");
+    EXPECT_EQ(failed.status, 1);
+    ASSERT_EQ(first.status, 0);
+    ASSERT_EQ(second.status, 0);
+    ASSERT_EQ(first.hashes.size(), second.hashes.size());
+    for (size_t i = 0; i < first.hashes.size(); i++)
+        ASSERT_EQ(first.hashes[i], second.hashes[i]) << "frame " << i;
 }
 
 }  // namespace

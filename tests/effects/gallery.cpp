@@ -1,8 +1,8 @@
 // effects-gallery: every effect type at progress 0, 0.25, 0.5, 0.75 and 1 over the grey picture,
 // as one PNG for looking at. One row per type (1, 2, 5, 6, 7, 9, 11, 12, 15, 16, 18, 19), one
 // column per progress; each cell is the whole 1024 × 768 view shrunk four times.
-#include "effects/circle.h"
 #include "effects/effects.h"
+#include "primitives/circle.h"
 #include "tests/effects/plane.h"
 
 #include <png.h>
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         for (int c = 0; c < columns; c++) {
             viewEffectPlane();
             glPushMatrix();
-            renderEffect(showEffects, types[r], progress[c], 0.0f, 1.0f);
+            renderEffect(types[r], progress[c], 0.0f, 1.0f);
             glPopMatrix();
             std::vector<uint8_t> frame = wholeFrame();
             for (int y = 0; y < cellHeight; y++) {

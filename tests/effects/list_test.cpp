@@ -1,5 +1,5 @@
-#include "effects/circle.h"
 #include "effects/effects.h"
+#include "primitives/circle.h"
 #include "tests/effects/plane.h"
 
 #include <gtest/gtest.h>

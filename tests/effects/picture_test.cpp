@@ -1,6 +1,6 @@
 // What each effect shows over the grey picture at telling moments of its life, in the show's view.
-#include "effects/circle.h"
 #include "effects/effects.h"
+#include "primitives/circle.h"
 #include "tests/effects/plane.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ protected:
     }
     void draw(int type, float p) {
         glPushMatrix();
-        renderEffect(showEffects, type, p, 0.0f, 1.0f);
+        renderEffect(type, p, 0.0f, 1.0f);
         glPopMatrix();
     }
     void redraw(int type, float p) {

@@ -1,6 +1,6 @@
 // The GL state each effect type leaves behind, from two different starting states.
-#include "effects/circle.h"
 #include "effects/effects.h"
+#include "primitives/circle.h"
 #include "tests/effects/plane.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +101,7 @@ TEST_P(stateAfter, typeLeavesItsOwnChangesAndNothingElse) {
         float before[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, before);
 
-        renderEffect(showEffects, c.type, 0.5f, 0.0f, 1.0f);
+        renderEffect(c.type, 0.5f, 0.0f, 1.0f);
         glState s = readState();
 
         const char* from = start.blend ? "from A" : "from B";
@@ -131,7 +131,7 @@ TEST(effectsState, pieCoverAtProgressZeroStillSetsTheBlendAndLeavesItOff) {
     viewEffectPlane();
     setSegments(effectCircle, 14);
     applyState(startA);
-    renderEffect(showEffects, pieCover, 2.0f, 2.0f, 2.3f);
+    renderEffect(pieCover, 2.0f, 2.0f, 2.3f);
     glState s = readState();
     EXPECT_FALSE(s.blend);
     EXPECT_EQ(s.source, GL_DST_COLOR);

@@ -1,16 +1,17 @@
 // Fuzz target: bytes as the music module, through the offline backend's start of the music and two
 // seconds of the show's position queries at 60 frames a second.
 //
-// A module the player refuses would end the process with "::<why>" from startMusic; that path is
-// taken here by asking loadModule first, so one process tries many inputs.
-#include "app/offscreen.h"
-#include "music/module.h"
+// A module the player refuses is reported by startMusic with "::<why>"; every refusal must have its
+// reason. One process tries many inputs: each start replaces the one before.
 #include "music/music.h"
 #include "music/offline.h"
+#include "platform/offscreen.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,22 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) abort();
 
-    const char* why = nullptr;
-    openmpt_module* module = loadModule(path, &why);
-    if (!module) {
-        if (!why || !*why) abort();  // every refusal has a line to print
+    setClockMs(0.0);
+    if (const char* why = startMusic(path, exactClockMs)) {
+        if (std::strncmp(why, "::", 2) != 0 || !why[2]) abort();  // every refusal has its reason
         return 0;
     }
-    openmpt_module_destroy(module);
-
-    setOfflineModulePath(path);
-    setClockMs(0.0);
-    startMusic();
     for (int frame = 0; frame <= 120; frame++) {
         setClockMs(frame * 1000.0 / 60.0);
         int order = musicOrder(), row = musicRow();
         if (order < -1 || row < -1) abort();
         musicEnded();
     }
+    stopMusic();
     return 0;
 }

@@ -1,48 +1,36 @@
 // Modules whose patterns are shorter than the cue table's 64 rows, on the headless backends: the
 // show plays to the module's end, and cues on rows the patterns lack never fire.
-#include "app/app.h"
-#include "effects/effects.h"
-#include "music/offline.h"
-
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "app/app.h"
+#include "effects/effects.h"
+#include "platform/offscreen.h"
+#include "tests/support/output.h"
 
 namespace {
 
 struct cueRun {
-    int status = -1;      // exit status of the show's process
+    int status = -1;      // the program's exit status
     int events = -1;      // effect events recorded over the run
     int highestRow = -1;  // the highest row any of them fired on
 };
 
-// One show per process: the child runs it and writes what the effect list recorded.
+// At every presented frame: what the effect list holds by then (the last frame's is the run's).
+void recordCues(const uint8_t*, int, int, int, void* user) {
+    auto* r = static_cast<cueRun*>(user);
+    r->events = showEffects.lastIndex + 1;
+    for (int i = 0; i <= showEffects.lastIndex; i++)
+        r->highestRow = std::max(r->highestRow, showEffects.rows[i]);
+}
+
 cueRun runAndRecordCues(const std::string& module) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        setOfflineModulePath(module.c_str());
-        freopen("/dev/null", "w", stdout);
-        int status = runShow();
-        int highest = -1;
-        for (int i = 0; i <= showEffects.lastIndex; i++) highest = std::max(highest, showEffects.rows[i]);
-        dprintf(out[1], "%d %d", showEffects.lastIndex + 1, highest);
-        _exit(status);
-    }
-    close(out[1]);
-    char text[64] = {};
-    ssize_t n = read(out[0], text, sizeof text - 1);
-    close(out[0]);
     cueRun r;
-    if (n > 0) sscanf(text, "%d %d", &r.events, &r.highestRow);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    setFrameSink(recordCues, &r);
+    caughtoutput greeting;  // "jojojo!" is not this test's output
+    r.status = runShow(module.c_str());
+    setFrameSink(nullptr, nullptr);
     return r;
 }
 

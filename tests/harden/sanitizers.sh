@@ -16,12 +16,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the whole show, headless" >&2
 cmake -S . -B "$root-asan" -DLANTERN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root-asan" -j"$jobs" --target music run_tests show_wholeshow_60_tests \
-  show_wholeshow_120_tests offline_music_tests heard_tests harden_rows_tests harden_bake_tests >/dev/null
+cmake --build "$root-asan" -j"$jobs" --target music run_tests show_wholeshow_tests \
+  offline_music_tests heard_tests harden_rows_tests harden_bake_tests >/dev/null
 # Mesa's software rasteriser keeps 240 bytes to the end in the driver that eglTerminate unloads; their
 # stacks end in the unloaded module, which no suppression can name. The runs that open the offscreen
 # display therefore check memory errors and undefined behaviour but not leaks; the rest check leaks too.
-(cd "$root-asan" && ASAN_OPTIONS=detect_leaks=0 ctest -j"$jobs" --output-on-failure -R '^(run|wholeShow|shortPatterns)\.')
+(cd "$root-asan" && ASAN_OPTIONS=detect_leaks=0 ctest -j"$jobs" --output-on-failure -R '^(run|rates/wholeShow|shortPatterns)\.')
 (cd "$root-asan" && ctest -j"$jobs" --output-on-failure -R '^(offline|heard|bakeSources)\.')
 
 echo "== ThreadSanitizer: the heard position between the audio thread and the main thread" >&2

@@ -1,9 +1,10 @@
 // The offline backend and module loading, with the composer's fast test modules.
 #include "music/offline.h"
-#include "app/offscreen.h"
 #include "music/module.h"
 #include "music/music.h"
 #include "music/wav.h"
+#include "platform/offscreen.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -104,9 +105,8 @@ TEST(offline, followsTheVirtualClockRowByRowToTheEnd) {
     EXPECT_EQ(musicRow(), -1);
     audioCount audio;
     setAudioSink(countAudio, &audio);
-    setOfflineModulePath(fastModule.c_str());
     setClockMs(1000);  // playback starts at this virtual time
-    startMusic();
+    ASSERT_EQ(startMusic(fastModule.c_str(), exactClockMs), nullptr);
     size_t at = 0;
     int lastOrder = 0, lastRow = 0;
     for (int n = 0; n <= 60 * 30; n++) {

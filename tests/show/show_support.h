@@ -1,11 +1,10 @@
 // Test support for the show script: a fresh show state and frames at a scripted position and time.
 #pragma once
 
-#include "app/app.h"
-#include "app/offscreen.h"
 #include "effects/effects.h"
 #include "music/music.h"
 #include "music/scripted.h"
+#include "platform/offscreen.h"
 #include "show/show.h"
 #include "tests/support/offscreen_gl.h"
 #include "world/world.h"
@@ -16,38 +15,15 @@
 #include <cstdlib>
 #include <vector>
 
-// Opens the offscreen GL and runs start-up once per process; the music "plays" from then on.
-inline void startShowOnce() {
-    static bool started = false;
-    if (started) return;
-    useOffscreenGl();
-    prepareShow();
-    startMusic();
-    musicStartMs = float(clockMs());
-    started = true;
-}
-
-// Forgets what earlier frames left: first-time flags, effect records, title keys, world fields.
+// The show started afresh on the scripted music, in the offscreen GL: the previous test's show, if
+// any, is ended first, so nothing an earlier frame left carries over.
 inline void freshShow() {
-    startShowOnce();
-    for (int i = 0; i < onceFlagCount; i++) onceFlags[i] = 0;
-    showEffects.lastIndex = -1;
-    showEffects.previewStart = 0.0f;
-    showEffects.previewEnd = 5.0f;
-    titleFadeTrack.keyCount = 0;
-    titleScrollTrack.keyCount = 0;
-    for (int i = 0; i < 5; i++) {
-        world& w = sceneWorlds[i];
-        w.bodyStyle = 0;
-        w.markersVisible = 1;
-        w.outlinesVisible = 1;
-        w.markerSpin = 0;
-        w.startTime = -1;
-        w.revealTrack.keyCount = 1;  // the initial key: every body shown
-    }
-    spinRate = 0;
-    exitRequested = 0;
+    static bool started = false;
+    if (started) endShow();
+    useOffscreenGl();
+    startShow("");  // the scripted music plays no file
     setMusicEnded(0);
+    started = true;
 }
 
 // One frame at a music position, showTime seconds after the music started.

@@ -1,13 +1,14 @@
 // The whole show on the headless backends: the offline music in lockstep with the virtual clock,
-// from the first frame to the one that hears order 15. One run per process, at FRAME_RATE frames
-// a second: 60 as the show plays, and a rate above the fast module's row rate (a row lasts
-// 9.8 ms at speed 1 and 255 BPM), at which every row of the module is heard on some frame.
+// from the first frame to the one that hears order 15. At 60 frames a second, as the show plays,
+// and at 120, above the fast module's row rate (a row lasts 9.8 ms at speed 1 and 255 BPM), at
+// which every row of the module is heard on some frame.
 #include "app/app.h"
-#include "app/offscreen.h"
 #include "effects/effects.h"
 #include "music/music.h"
 #include "music/offline.h"
+#include "platform/offscreen.h"
 #include "show/show.h"
+#include "tests/support/output.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -30,9 +31,9 @@ struct frameLog {
     std::set<std::tuple<int, int, int>> recorded;  // (type, order, row) of every new effect record
     std::map<std::tuple<int, int, int>, std::pair<float, float>> times;  // its start and end
     int recordsSeen = 0;
+    std::vector<int> flags;  // onceFlags as the last frame left them
 };
 frameLog logged;
-const bool everyRowHeard = FRAME_RATE > 102;  // a frame more often than every 9.8 ms
 
 // Called at every presented frame, right after directFrame.
 void checkFrame(const uint8_t*, int, int, int frameIndex, void*) {
@@ -40,6 +41,7 @@ void checkFrame(const uint8_t*, int, int, int frameIndex, void*) {
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) logged.glErrors.push_back({frameIndex, error});
     while (glGetError() != GL_NO_ERROR) {}
+    logged.flags.assign(onceFlags, onceFlags + onceFlagCount);
     if (exitRequested) {
         logged.exitFrames.push_back(frameIndex);
         logged.exitOrders.push_back(musicOrder());
@@ -54,12 +56,18 @@ void checkFrame(const uint8_t*, int, int, int frameIndex, void*) {
     logged.recordsSeen = showEffects.lastIndex + 1;
 }
 
-TEST(wholeShow, playsFromTheTitleToOrderFifteen) {
+class wholeShow : public ::testing::TestWithParam<int> {};
+
+TEST_P(wholeShow, playsFromTheTitleToOrderFifteen) {
     const std::string module = SHOW_MODULE;
-    setOfflineModulePath(module.c_str());
-    setFrameRate(FRAME_RATE);
+    const int rate = GetParam();
+    const bool everyRowHeard = rate > 102;  // a frame more often than every 9.8 ms
+    logged = frameLog();
+    setFrameRate(rate);
     setFrameSink(checkFrame, nullptr);
-    ASSERT_EQ(runShow(), 0);
+    caughtoutput greeting;
+    ASSERT_EQ(runShow(module.c_str()), 0);
+    EXPECT_EQ(greeting.text(), "jojojo!");
 
     EXPECT_GT(logged.frames, 60);
     EXPECT_TRUE(logged.glErrors.empty())
@@ -98,8 +106,13 @@ TEST(wholeShow, playsFromTheTitleToOrderFifteen) {
     const int slots[] = {4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 99};
     for (int slot = 0; slot < onceFlagCount; slot++) {
         bool tabled = std::find(std::begin(slots), std::end(slots), slot) != std::end(slots);
-        EXPECT_EQ(onceFlags[slot], tabled ? 1 : 0) << "slot " << slot;
+        EXPECT_EQ(logged.flags[size_t(slot)], tabled ? 1 : 0) << "slot " << slot;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(rates, wholeShow, ::testing::Values(60, 120),
+                         [](const ::testing::TestParamInfo<int>& rate) {
+                             return "at" + std::to_string(rate.param) + "fps";
+                         });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Test support: the offscreen GL context, opened once per test process, and pixel reads.
 #pragma once
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 #include <GL/gl.h>
 #include <array>

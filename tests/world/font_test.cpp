@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/render/picture.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/world/picture.h"
 #include "world/content.h"
 #include "world/world.h"
 

@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/platform.h"
-#include "music/module.h"
+#include "platform/platform.h"
 
 const char* optionValue(const command& c, int argc, char** argv, int& i) {
     if (i + 1 >= argc) {
@@ -67,16 +66,9 @@ bool frameAtSeconds(const command& c, const char* option, const char* text, int 
     return true;
 }
 
-int findModule(const command& c, const char* given, std::string& path) {
-    std::string folder = moduleFolder;
-    if (folder.compare(0, 2, "./") == 0) folder.erase(0, 2);
-    path = given ? given : std::string(bundlePath()) + "/" + folder + moduleName;
-    const char* why = "";
-    openmpt_module* module = loadModule(path.c_str(), &why);
-    if (module) {
-        openmpt_module_destroy(module);
-        return 0;
-    }
+std::string modulePath(const char* given) { return given ? std::string(given) : bundleModulePath(); }
+
+int refuseModule(const command& c, const char* given, const std::string& path, const char* why) {
     if (given) {
         std::string message = std::string("--module cannot be played (") + why + "):";
         return badArgument(c, message.c_str(), given);

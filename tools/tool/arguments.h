@@ -17,6 +17,8 @@ bool wholeNumber(const command& c, const char* option, const char* text, int low
 // themselves, so "67.35" at 60 is frame 4041 (a double of 67.35 lies below it and gives 4040).
 bool frameAtSeconds(const command& c, const char* option, const char* text, int fps, int& frame);
 // The module to play: the one given after --module (null for none) or the bundle's own
-// Contents/Resources/TUNDRAS.XM. Returns 0 when it loads; otherwise prints why and returns
-// 2 for a given module, 1 for the bundle's own.
-int findModule(const command& c, const char* given, std::string& path);
+// Contents/Resources/TUNDRAS.XM.
+std::string modulePath(const char* given);
+// Refuses a module that cannot be played, saying why: for a given module as a bad argument (status
+// 2), for the bundle's own as a broken bundle (status 1). Returns the status.
+int refuseModule(const command& c, const char* given, const std::string& path, const char* why);

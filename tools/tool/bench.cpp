@@ -9,13 +9,13 @@
 #include <GL/gl.h>
 
 #include "allocations.h"
-#include "app/app.h"
-#include "app/platform.h"
 #include "arguments.h"
 #include "commands.h"
 #include "music/music.h"
+#include "platform/platform.h"
 #include "show/show.h"
 #include "showrun.h"
+#include "state/state.h"
 #include "windows.h"
 
 namespace {
@@ -79,11 +79,9 @@ int run(int argc, char** argv) {
             return badArgument(benchCommand, "unknown argument", a);
         }
     }
-    std::string path;
-    if (int status = findModule(benchCommand, module, path)) return status;
-
+    std::string path = modulePath(module);
     double startUp = nowMs();
-    beginRun(path.c_str(), fps);
+    if (int status = beginRun(benchCommand, module, path, fps)) return status;
     glFinish();
     startUp = nowMs() - startUp;
 
@@ -119,6 +117,7 @@ int run(int argc, char** argv) {
             }
         }
     }
+    endRun();
     double bareMedian = spreadOf(all.bare).median;
     if (bareMedian <= 0) bareMedian = 1e-3;
 

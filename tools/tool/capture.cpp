@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/offscreen.h"
 #include "arguments.h"
 #include "commands.h"
 #include "encoder.h"
 #include "folders.h"
 #include "music/offline.h"
 #include "music/wav.h"
+#include "platform/offscreen.h"
 #include "png.h"
 #include "progress.h"
 #include "showrun.h"
+#include "state/state.h"
 
 namespace {
 
@@ -77,8 +77,10 @@ int run(int argc, char** argv) {
     if (!output == !frames)
         return badArgument(captureCommand, "needs one of -o FILE.mp4 and --frames DIR, found",
                            output ? "both" : "neither");
-    std::string path;
-    if (int status = findModule(captureCommand, module, path)) return status;
+    std::string path = modulePath(module);
+    const char* why = "";
+    std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    if (timeline.empty()) return refuseModule(captureCommand, module, path, why);
 
     capture c;
     if (frames) {
@@ -96,12 +98,14 @@ int run(int argc, char** argv) {
         return 1;
     }
 
-    const char* why = "";
-    startProgress(c.bar, showFrames(moduleTimeline(path.c_str(), &why), fps), fps);
+    startProgress(c.bar, showFrames(timeline, fps), fps);
     setFrameSink(takeFrame, &c);
     setAudioSink(takeAudio, &c);
-    beginRun(path.c_str(), fps);
+    if (int status = beginRun(captureCommand, module, path, fps)) return status;
     while (showGoesOn() && !c.failed && !c.video.broken) runFrame();
+    endRun();
+    setFrameSink(nullptr, nullptr);
+    setAudioSink(nullptr, nullptr);
     endProgress(c.bar);
 
     if (frames) {

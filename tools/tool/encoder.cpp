@@ -50,7 +50,11 @@ static void writeFrames(encoder* e) {
 bool startEncoder(encoder& e, const char* path, int fps) {
     int videoPipe[2], audioPipe[2];
     if (pipe2(videoPipe, O_CLOEXEC) != 0) return false;
-    if (pipe2(audioPipe, O_CLOEXEC) != 0) return false;
+    if (pipe2(audioPipe, O_CLOEXEC) != 0) {
+        close(videoPipe[0]);
+        close(videoPipe[1]);
+        return false;
+    }
     fcntl(audioPipe[1], F_SETPIPE_SZ, 1 << 20);  // audio runs ahead of a frame by up to a frame's worth
     std::string rate = std::to_string(fps);
     // The output is named file:PATH so that a path beginning with '-' stays a file name.
@@ -68,7 +72,10 @@ bool startEncoder(encoder& e, const char* path, int fps) {
     fflush(stdout);
     fflush(stderr);
     pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) {
+        for (int fd : {videoPipe[0], videoPipe[1], audioPipe[0], audioPipe[1]}) close(fd);
+        return false;
+    }
     if (child == 0) {
         int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
         dup2(devNull, 0);
@@ -101,17 +108,34 @@ void encodeAudio(encoder& e, const float* stereo, int frames) {
     writeAll(e, e.audio, stereo, size_t(frames) * 2 * sizeof(float));
 }
 
-bool finishEncoder(encoder& e, const char** why) {
-    {
-        std::lock_guard<std::mutex> hold(e.lock);
-        e.closing = true;
-        e.changed.notify_all();
+// The writer thread joined, both pipes closed (ffmpeg then finishes), ffmpeg waited for; its status.
+static int stopEncoder(encoder& e) {
+    if (e.writer.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(e.lock);
+            e.closing = true;
+            e.changed.notify_all();
+        }
+        e.writer.join();
     }
-    e.writer.join();
-    close(e.video);
-    close(e.audio);
+    if (e.video >= 0) close(e.video);
+    if (e.audio >= 0) close(e.audio);
+    e.video = e.audio = -1;
     int status = 0;
-    while (waitpid(e.process, &status, 0) < 0 && errno == EINTR) {}
+    if (e.process > 0)
+        while (waitpid(e.process, &status, 0) < 0 && errno == EINTR) {}
+    e.process = -1;
+    return status;
+}
+
+encoder::~encoder() { stopEncoder(*this); }
+
+bool finishEncoder(encoder& e, const char** why) {
+    if (e.process <= 0) {
+        *why = "ffmpeg is not running";
+        return false;
+    }
+    int status = stopEncoder(e);
     if (WIFEXITED(status) && WEXITSTATUS(status) == missingProgram) {
         *why = "cannot run ffmpeg: is the ffmpeg package installed?";
         return false;

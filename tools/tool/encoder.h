@@ -17,7 +17,11 @@
 
 class encoder {
 public:
-    virtual ~encoder() {}
+    encoder() {}
+    encoder(const encoder&) = delete;
+    encoder& operator=(const encoder&) = delete;
+    virtual ~encoder();  // as finishEncoder, if it has not run: the thread joined, the pipes closed, ffmpeg
+                         // waited for
     pid_t process = -1;
     int video = -1;  // our end of the pipe ffmpeg reads as pipe:3: RGBA 1024 × 768, bottom row first
     int audio = -1;  // our end of pipe:4: interleaved stereo 32-bit floats at 44100 Hz
@@ -36,5 +40,5 @@ bool startEncoder(encoder& e, const char* path, int fps);
 void encodeFrame(encoder& e, const uint8_t* rgba, int width, int height);
 void encodeAudio(encoder& e, const float* stereo, int frames);
 // Writes what is queued, closes the pipes and waits for ffmpeg; true when it wrote the file.
-// why says what went wrong.
+// why says what went wrong. A second call does nothing and returns false.
 bool finishEncoder(encoder& e, const char** why);

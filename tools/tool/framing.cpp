@@ -7,13 +7,12 @@
 
 #include <GL/gl.h>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "arguments.h"
 #include "commands.h"
 #include "folders.h"
 #include "framing.h"
 #include "music/music.h"
+#include "platform/platform.h"
 #include "png.h"
 #include "progress.h"
 #include "show/show.h"
@@ -144,8 +143,10 @@ int run(int argc, char** argv) {
             return badArgument(framingCommand, "unknown argument", a);
         }
     }
-    std::string path;
-    if (int status = findModule(framingCommand, module, path)) return status;
+    std::string path = modulePath(module);
+    const char* why = "";
+    std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    if (timeline.empty()) return refuseModule(framingCommand, module, path, why);
     if (frames && !makeFolder(frames)) {
         std::fprintf(stderr, "paperlantern-tool framing: cannot make the folder %s\n", frames);
         return 1;
@@ -154,11 +155,13 @@ int run(int argc, char** argv) {
     measure m;
     m.perFrame = perFrame;
     if (frames) m.folder = frames;
-    const char* why = "";
     progress bar;
-    startProgress(bar, showFrames(moduleTimeline(path.c_str(), &why), fps), fps);
+    startProgress(bar, showFrames(timeline, fps), fps);
     observeLookAt(checkView, &m);
-    beginRun(path.c_str(), fps);
+    if (int status = beginRun(framingCommand, module, path, fps)) {
+        observeLookAt(nullptr, nullptr);
+        return status;
+    }
     if (perFrame)
         std::printf("%6s %8s %5s %3s  %-22s %7s\n", "frame", "seconds", "order", "row", "window", "share");
 
@@ -210,6 +213,7 @@ int run(int argc, char** argv) {
         swapBuffers();
         showProgress(bar, frame + 1);
     }
+    endRun();
     endProgress(bar);
     observeLookAt(nullptr, nullptr);
     printTable(m);

@@ -7,6 +7,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "moduleinfo.h"
+#include "music/module.h"
 #include "world/content.h"
 #include "world/world.h"
 
@@ -40,8 +41,10 @@ int run(int argc, char** argv) {
             return badArgument(infoCommand, "unknown argument", argv[i]);
         }
     }
-    std::string path;
-    if (int status = findModule(infoCommand, module, path)) return status;
+    std::string path = modulePath(module);
+    const char* why = "";
+    openmpt_module* loaded = loadModule(path.c_str(), &why);
+    if (!loaded) return refuseModule(infoCommand, module, path, why);
     std::printf("%-8s %6s %8s %5s %-12s %5s %7s\n", "world", "bodies", "vertices", "faces", "colours",
                 "bytes", "cameras");
     worldRow("overlay", overlayContent, overlayContent.positions);
@@ -52,13 +55,12 @@ int run(int argc, char** argv) {
     loadWorld(glyphs, glyphContent.blob, glyphContent.scales, glyphContent.palette,
               sceneContent[4].positions);
     std::printf("\n%-6s %8s %8s\n", "letter", "width", "advance");
-    for (int g = 0; g < glyphs.bodyCount; g++) {
-        float width = glyphs.bodies[g].width;
-        float advance = width / 1.8f * glyphs.scale + 0.1f;  // as drawText steps, at text scale 1
-        std::printf("%-6c %8.6g %8.5f\n", 'a' + g, width, advance);
-    }
+    for (int g = 0; g < glyphs.bodyCount; g++)
+        std::printf("%-6c %8.6g %8.5f\n", 'a' + g, glyphs.bodies[g].width, glyphAdvance(glyphs, g));
     std::printf("\n");
-    return printModuleInfo(path.c_str()) ? 0 : 1;
+    printModuleInfo(loaded, path.c_str());
+    openmpt_module_destroy(loaded);
+    return 0;
 }
 
 }  // namespace

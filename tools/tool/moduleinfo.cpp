@@ -8,13 +8,7 @@
 #include "music/module.h"
 #include "music/offline.h"
 
-bool printModuleInfo(const char* path) {
-    const char* why = "";
-    openmpt_module* module = loadModule(path, &why);
-    if (!module) {
-        std::fprintf(stderr, "paperlantern-tool info: cannot read the module %s (%s)\n", path, why);
-        return false;
-    }
+void printModuleInfo(openmpt_module* module, const char* path) {
     const char* title = openmpt_module_get_metadata(module, "title");
     int orders = openmpt_module_get_num_orders(module);
     std::set<int> patternRows;
@@ -23,7 +17,8 @@ bool printModuleInfo(const char* path) {
             openmpt_module_get_pattern_num_rows(module, openmpt_module_get_order_pattern(module, o)));
     std::string rows;
     for (int r : patternRows) rows += (rows.empty() ? "" : ", ") + std::to_string(r);
-    std::vector<rowstart> timeline = moduleTimeline(path, &why);
+    int speed = openmpt_module_get_current_speed(module), tempo = openmpt_module_get_current_tempo(module);
+    std::vector<rowstart> timeline = walkTimeline(module);  // last: speed and tempo are those of the start
 
     std::printf("module       %s\n", path);
     std::printf("title        %s\n", title && *title ? title : "(none)");
@@ -31,12 +26,10 @@ bool printModuleInfo(const char* path) {
     std::printf("rows         %s per pattern\n", rows.c_str());
     std::printf("channels     %d\n", openmpt_module_get_num_channels(module));
     std::printf("instruments  %d\n", openmpt_module_get_num_instruments(module));
-    std::printf("speed        %d ticks per row\n", openmpt_module_get_current_speed(module));
-    std::printf("tempo        %d\n", openmpt_module_get_current_tempo(module));
+    std::printf("speed        %d ticks per row\n", speed);
+    std::printf("tempo        %d\n", tempo);
     double seconds = timeline.empty() ? 0 : timeline.back().seconds;
     std::printf("duration     %d:%06.3f (%.3f s)\n", int(seconds) / 60, seconds - 60 * (int(seconds) / 60),
                 seconds);
     openmpt_free_string(title);
-    openmpt_module_destroy(module);
-    return true;
 }

@@ -8,9 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/platform.h"
 #include "arguments.h"
 #include "commands.h"
+#include "music/module.h"
+#include "platform/platform.h"
 #include "playoptions.h"
 
 namespace {
@@ -18,8 +19,12 @@ namespace {
 int run(int argc, char** argv) {
     playoptions options;
     if (int status = readPlayOptions(argc, argv, options)) return status;
-    std::string module;
-    if (int status = findModule(playCommand, options.module, module)) return status;
+    // The live program plays the module; it is refused here, before a window opens, when it cannot be.
+    std::string path = modulePath(options.module);
+    const char* why = "";
+    openmpt_module* module = loadModule(path.c_str(), &why);
+    if (!module) return refuseModule(playCommand, options.module, path, why);
+    openmpt_module_destroy(module);
     std::string program = std::string(bundlePath()) + "/" + playProgram;
     std::vector<char*> args;
     args.push_back(const_cast<char*>(playProgram));

@@ -2,8 +2,9 @@
 // paperlantern-tool play, which starts it: in a window, from an order, on another module.
 // The show's one-time set-ups run as their scenes begin, wherever playback starts.
 #include "app/app.h"
-#include "app/live.h"
 #include "music/live.h"
+#include "platform/live.h"
+#include "platform/platform.h"
 #include "playoptions.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,5 @@ int main(int argc, char** argv) {
     if (int status = readPlayOptions(argc - 1, argv + 1, options)) return status;
     setLiveWindowed(options.window);
     setLiveStartOrder(options.fromOrder);
-    if (options.module) setLiveModulePath(options.module);
-    return runShow();
+    return runShow(options.module ? options.module : bundleModulePath().c_str());
 }

@@ -19,10 +19,10 @@ int run(int argc, char** argv) {
             return badArgument(positionsCommand, "unknown argument", argv[i]);
         }
     }
-    std::string path;
-    if (int status = findModule(positionsCommand, module, path)) return status;
+    std::string path = modulePath(module);
     const char* why = "";
     std::vector<rowstart> rows = moduleTimeline(path.c_str(), &why);
+    if (rows.empty()) return refuseModule(positionsCommand, module, path, why);
     for (const rowstart& r : rows)
         if (r.order >= 0) std::printf("%.6f %d %d\n", r.seconds, r.order, r.row);
     return 0;

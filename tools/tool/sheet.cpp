@@ -154,11 +154,10 @@ int run(int argc, char** argv) {
         if (everyFrames < 1) return badArgument(sheetCommand, "--every takes 1/60 s or more, found", every);
     }
     if (!output) return badArgument(sheetCommand, "needs -o FILE.png, found", "none");
-    std::string path;
-    if (int status = findModule(sheetCommand, module, path)) return status;
-
+    std::string path = modulePath(module);
     const char* why = "";
     std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    if (timeline.empty()) return refuseModule(sheetCommand, module, path, why);
     int showLength = showFrames(timeline, fps);
     sheet s;
     if (every)
@@ -171,8 +170,9 @@ int run(int argc, char** argv) {
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
-    beginRun(path.c_str(), fps);
+    if (int status = beginRun(sheetCommand, module, path, fps)) return status;
     runToFrames(wanted, placeFrame, &s);
+    endRun();
     if (!writePng(output, s.rgb.data(), 3, s.width, s.height, false, 9)) {
         std::fprintf(stderr, "paperlantern-tool sheet: cannot write %s\n", output);
         return 1;

@@ -3,20 +3,32 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
-#include "app/app.h"
-#include "app/offscreen.h"
-#include "app/platform.h"
-#include "music/music.h"
+#include "arguments.h"
+#include "platform/platform.h"
 #include "show/show.h"
 
-void beginRun(const char* modulePath, int fps) {
+int beginRun(const command& c, const char* givenModule, const std::string& path, int fps) {
     setFrameRate(fps);
-    setOfflineModulePath(modulePath);
-    openDisplay();
-    prepareShow();
-    startMusic();
-    musicStartMs = float(clockMs());
+    if (const char* why = openDisplay()) {
+        std::fprintf(stderr, "paperlantern-tool %s: %s\n", c.name, why);
+        return 1;
+    }
+    if (const char* why = startShow(path.c_str())) {
+        closeDisplay();
+        // The module's lines start with "::"; the offline music has no device to fail.
+        if (std::strncmp(why, "::", 2) == 0) return refuseModule(c, givenModule, path, why + 2);
+        std::fprintf(stderr, "paperlantern-tool %s: %s\n", c.name, why);
+        return 1;
+    }
+    return 0;
+}
+
+void endRun() {
+    endShow();
+    closeDisplay();
 }
 
 bool showGoesOn() { return exitRequested == 0; }

@@ -2,20 +2,24 @@
 // the virtual clock, with the music rendered in lockstep up to that moment, so the same run twice
 // gives the same frames and the same audio.
 //
-//   beginRun(path, 60);
+//   if (int status = beginRun(command, given, path, 60)) return status;
 //   while (showGoesOn()) runFrame();   // the frame sink and audio sink see every frame and sample
-//
-// A run happens once per process: the show's start-up state is global.
+//   endRun();
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "app/offscreen.h"
+#include "commands.h"
 #include "music/offline.h"
+#include "platform/offscreen.h"
 
-// Opens the offscreen display and starts the show on the module at path, as the program's
-// start-up does, without its greeting on standard output.
-void beginRun(const char* modulePath, int fps);
+// Opens the offscreen display and starts the show on the module at path, as the program does,
+// without its greeting. Returns 0, or the command's status after its one line on standard error
+// (refuseModule's for a module that cannot be played; 1 when there is no offscreen GL).
+int beginRun(const command& c, const char* givenModule, const std::string& path, int fps);
+// The show's end and the display closed: the next beginRun starts afresh.
+void endRun();
 // False once a presented frame has asked for the end (order 15 heard, or the module over).
 bool showGoesOn();
 // Draws the next frame and presents it to the frame sink, if one is set.

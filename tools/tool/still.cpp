@@ -57,11 +57,10 @@ int run(int argc, char** argv) {
     }
     if (timeTexts.empty()) return badArgument(stillCommand, "needs at least one --at SECONDS, found", "none");
     if (!output) return badArgument(stillCommand, "needs -o DIR, found", "none");
-    std::string path;
-    if (int status = findModule(stillCommand, module, path)) return status;
-
+    std::string path = modulePath(module);
     const char* why = "";
     std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    if (timeline.empty()) return refuseModule(stillCommand, module, path, why);
     int showLength = showFrames(timeline, fps);
     std::vector<int> frames;
     for (size_t i = 0; i < timeTexts.size(); i++) {
@@ -84,8 +83,9 @@ int run(int argc, char** argv) {
 
     stills s;
     s.folder = output;
-    beginRun(path.c_str(), fps);
+    if (int status = beginRun(stillCommand, module, path, fps)) return status;
     runToFrames(frames, writeStill, &s);
+    endRun();
     if (s.failed) return 1;
     if (s.written < int(frames.size())) {
         std::fprintf(stderr, "paperlantern-tool still: the show ended before frame %d\n", frames.back());

@@ -1,25 +1,32 @@
 // The platform layer: everything the show needs from the machine it runs on.
 //
-// Two implementations, chosen when linking: the live one (SDL2: a fullscreen window, audio
-// device, real clock and input) and the offscreen one (EGL surfaceless on Mesa, a virtual clock
-// advanced per presented frame, no input). Called on the main thread only.
+// Two implementations, chosen when linking: the live one (platform/sdl.cpp: SDL2, a fullscreen
+// window, a real clock, input from events) and the offscreen one (platform/offscreen.cpp: EGL
+// surfaceless on Mesa, a virtual clock advanced per presented frame, no input). Called on the main
+// thread only. Nothing here prints or ends the process: failures are returned to the caller.
 #pragma once
 
+#include <string>
+
 // A 1024 × 768 double-buffered GL drawable with depth, stencil and alpha, current on this thread.
-// When no display or GL context can be had: one line on standard error, exit status 1.
-void openDisplay();
-// The context is gone, the cursor is back, the desktop is as it was found.
+// Returns null, or why no display or GL context can be had (one line, no line end).
+const char* openDisplay();
+// The exact inverse: the context is gone, the cursor is back, the desktop is as it was found.
 void closeDisplay();
 // Presents the finished frame; paces the main loop to the display.
 void swapBuffers();
 // Whole milliseconds since an origin near program start; never decreases.
 int clockMs();
+// The same clock with its fraction: clockMs() is its floor.
+double exactClockMs();
 // 1 when the key was down at the call or pressed since the previous poll; 53 is Escape.
 int keyDown(int code);
 // Nonzero when a mouse button was down at the call or pressed since the previous poll.
 int mouseButtonDown();
 // The folder of the running executable: the bundle that holds Contents/Resources/.
 const char* bundlePath();
+// The show's own module, Contents/Resources/TUNDRAS.XM below bundlePath().
+std::string bundleModulePath();
 
 const int displayWidth = 1024;  // the drawable every scene assumes
 const int displayHeight = 768;

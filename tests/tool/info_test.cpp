@@ -1,31 +1,25 @@
 // paperlantern-tool info: the rows authors check their content against.
-#include <cstdio>
-#include <string>
-
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tool_support.h"
 
 namespace {
 
-struct result {
-    std::string out;
-    int status;
-};
-
-result run(const std::string& arguments) {
-    std::string line = std::string(TOOL_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(line.c_str(), "r");
-    result r{"", -1};
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The tool with the words of `arguments`, its two outputs together.
+toolResult run(const std::string& arguments) {
+    std::vector<std::string> words;
+    std::istringstream in(arguments);
+    for (std::string w; in >> w;) words.push_back(w);
+    toolResult r = runTool(words);
+    r.out += r.err;
     return r;
 }
 
 TEST(info, listsEveryWorldThenEveryGlyph) {
-    result r = run("info");
+    toolResult r = run("info");
     ASSERT_EQ(r.status, 0) << r.out;
     size_t at = r.out.find("world ");
     ASSERT_EQ(at, 0u) << r.out;
@@ -55,7 +49,7 @@ TEST(info, badArgumentsSayWhatWasWrong) {
         {"info --help", 0, "usage: paperlantern-tool info"},
     };
     for (auto& c : cases) {
-        result r = run(c.arguments);
+        toolResult r = run(c.arguments);
         EXPECT_EQ(r.status, c.status) << c.arguments;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.arguments << ": " << r.out;
     }

@@ -1,5 +1,5 @@
 // circle: point arrays, the segment count of a fraction, plain and feathered drawing.
-#include "effects/circle.h"
+#include "primitives/circle.h"
 
 #include <GL/gl.h>
 #include <cmath>
@@ -8,39 +8,32 @@ const float sweep = 6.3f;         // radians of the full ring: about 0.0168 more
 const float fringeWidth = 0.02f;  // the feathered bands reach this far beyond both edges
 const int spareRoom = 11;         // each point array holds segments + 11 points
 
+static std::unique_ptr<vertex[]> points(int segments) {
+    return std::unique_ptr<vertex[]>(new vertex[size_t(segments + spareRoom)]);
+}
+
 circle::circle()
     : outerRadius(0),
       innerRadius(0),
       segments(14),
-      displayList(-1),
-      outerRing(new vertex[14 + spareRoom]),
-      innerRing(new vertex[14 + spareRoom]),
-      outerFringe(new vertex[14 + spareRoom]),
-      innerFringe(new vertex[14 + spareRoom]) {
+      displayList(noList),
+      outerRing(points(14)),
+      innerRing(points(14)),
+      outerFringe(points(14)),
+      innerFringe(points(14)) {
     setRadii(*this, 0.1f, 0.0f);
 }
 
-circle::~circle() {
-    delete[] outerRing;
-    delete[] innerRing;
-    delete[] outerFringe;
-    delete[] innerFringe;
-}
-
 void setSegments(circle& ring, int n) {
-    // The old list stays in GL (lists are never deleted); it is only forgotten.
-    // Arrays of the size the ring already has are kept: setRadii rewrites every point it draws, so a
-    // fresh set would look the same, and the arc flash sets 35 segments on every frame it is drawn.
-    ring.displayList = -1;
+    // The old list is deleted: the next full draw records the ring anew. Arrays of the size the ring
+    // already has are kept: setRadii rewrites every point it draws, so a fresh set would look the
+    // same, and the arc flash sets 35 segments on every frame it is drawn.
+    releaseList(ring.displayList);
     if (n != ring.segments) {
-        delete[] ring.outerRing;
-        delete[] ring.innerRing;
-        delete[] ring.outerFringe;
-        delete[] ring.innerFringe;
-        ring.outerRing = new vertex[n + spareRoom];
-        ring.innerRing = new vertex[n + spareRoom];
-        ring.outerFringe = new vertex[n + spareRoom];
-        ring.innerFringe = new vertex[n + spareRoom];
+        ring.outerRing = points(n);
+        ring.innerRing = points(n);
+        ring.outerFringe = points(n);
+        ring.innerFringe = points(n);
     }
     ring.segments = n;
     setRadii(ring, 0.1f, 0.0f);
@@ -62,10 +55,10 @@ void setRadii(circle& ring, float outer, float inner) {
     ring.innerRadius = inner;
     float step = sweep / float(ring.segments);
     int room = ring.segments + spareRoom;
-    placePoints(ring.outerRing, room, outer, step);
-    placePoints(ring.innerRing, room, inner, step);
-    placePoints(ring.innerFringe, room, inner - fringeWidth, step);
-    placePoints(ring.outerFringe, room, outer + fringeWidth, step);
+    placePoints(ring.outerRing.get(), room, outer, step);
+    placePoints(ring.innerRing.get(), room, inner, step);
+    placePoints(ring.innerFringe.get(), room, inner - fringeWidth, step);
+    placePoints(ring.outerFringe.get(), room, outer + fringeWidth, step);
 }
 
 int segmentsDrawn(const circle& ring, float fraction) {
@@ -99,14 +92,14 @@ void drawSolid(circle& ring, float fraction) {
         drawSolidImmediate(ring, fraction);
         return;
     }
-    if (ring.displayList == -1) {
+    if (ring.displayList == noList) {
         // Geometry only: each replay takes the colour current at the call.
-        ring.displayList = int(glGenLists(1));
-        glNewList(GLuint(ring.displayList), GL_COMPILE);
+        ring.displayList = glGenLists(1);
+        glNewList(ring.displayList, GL_COMPILE);
         drawSolidImmediate(ring, 1.0f);
         glEndList();
     }
-    glCallList(GLuint(ring.displayList));
+    glCallList(ring.displayList);
 }
 
 void drawFeathered(circle& ring, float fraction) {
@@ -138,3 +131,5 @@ void drawFeathered(circle& ring, float fraction) {
     glEnd();
     glDisable(GL_BLEND);
 }
+
+void releaseLists(circle& ring) { releaseList(ring.displayList); }

@@ -1,4 +1,4 @@
-#include "effects/circle.h"
+#include "primitives/circle.h"
 #include "tests/effects/plane.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,7 @@ const rgb background = {0.7f, 0.7f, 0.7f};
 // from +z (vertices 0..3 from the lower left), offset by (px, py).
 inline void makeSquare(body& b, float half, rgb colour, float px, float py) {
     b.vertexCount = 4;
-    b.vertices = new vertex[4];
+    b.vertices.reset(new vertex[4]);
     const float corners[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
     for (int j = 0; j < 4; j++) {
         b.vertices[j].x = corners[j][0];
@@ -28,7 +28,7 @@ inline void makeSquare(body& b, float half, rgb colour, float px, float py) {
         b.vertices[j].z = 0.0f;
     }
     b.faceCount = 2;
-    b.faces = new face[2];
+    b.faces.reset(new face[2]);
     b.faces[0].a = 0, b.faces[0].b = 1, b.faces[0].c = 2;
     b.faces[1].a = 0, b.faces[1].b = 2, b.faces[1].c = 3;
     b.color.x = colour.r, b.color.y = colour.g, b.color.z = colour.b;
@@ -39,7 +39,7 @@ inline void makeSquare(body& b, float half, rgb colour, float px, float py) {
 // Gives a constructed world n bodies and no cameras; body i gets the depth bias sin(i) / 100.
 inline void giveBodies(world& w, int n) {
     w.bodyCount = n;
-    w.bodies = new body[n];
+    w.bodies.reset(new body[n]);
     w.cameraCount = 0;
     for (int i = 0; i < n; i++) w.bodies[i].depthBias = float(std::sin(double(i)) / 100.0);
 }

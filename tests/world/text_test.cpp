@@ -1,6 +1,6 @@
 // Glyph text and flat drawing on the offscreen GL context: the matrix contract of drawText, what
 // each operation sends (read back through GL's feedback mode), lists recorded once, and pixels.
-#include "tests/render/fixtures.h"
+#include "tests/world/fixtures.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -38,12 +38,12 @@ void makeGlyphs(world& w) {
         body& b = w.bodies[g];
         float wd = glyphWidths[g];
         b.vertexCount = 3;
-        b.vertices = new vertex[3];
+        b.vertices.reset(new vertex[3]);
         b.vertices[0].x = -wd / 2, b.vertices[0].y = 0, b.vertices[0].z = 0;
         b.vertices[1].x = wd / 2, b.vertices[1].y = 0, b.vertices[1].z = 0;
         b.vertices[2].x = 0, b.vertices[2].y = 40, b.vertices[2].z = 0;
         b.faceCount = 1;
-        b.faces = new face[1];
+        b.faces.reset(new face[1]);
         b.faces[0].a = 0, b.faces[0].b = 1, b.faces[0].c = 2;
         b.position.x = 500, b.position.y = 500, b.position.z = 0;  // text ignores offsets
         b.width = wd;
@@ -210,12 +210,12 @@ void makeFlatWorld(world& w) {
     makeSquare(w.bodies[0], 20.0f, {1, 0, 0}, 100.0f, 0.0f);
     body& t = w.bodies[1];
     t.vertexCount = 3;
-    t.vertices = new vertex[3];
+    t.vertices.reset(new vertex[3]);
     t.vertices[0].x = 0, t.vertices[0].y = 0, t.vertices[0].z = 0;
     t.vertices[1].x = 30, t.vertices[1].y = 0, t.vertices[1].z = 0;
     t.vertices[2].x = 0, t.vertices[2].y = 30, t.vertices[2].z = 0;
     t.faceCount = 1;
-    t.faces = new face[1];
+    t.faces.reset(new face[1]);
     t.faces[0].a = 0, t.faces[0].b = 1, t.faces[0].c = 2;
     t.position.x = -100, t.position.y = 0, t.position.z = 0;
 }

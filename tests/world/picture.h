@@ -1,7 +1,7 @@
 // Writes the current frame buffer to a PNG, top row first, for looking at by eye.
 #pragma once
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 #include <GL/gl.h>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The world renderer on the offscreen GL context: end state, reveal, display lists, pixels, cameras.
-#include "tests/render/fixtures.h"
-#include "tests/render/picture.h"
+#include "tests/world/fixtures.h"
+#include "tests/world/picture.h"
 
 #include <cstdlib>
 #include <string>
@@ -422,7 +422,7 @@ TEST_F(render, aBodyWithoutFacesStillGetsItsDiscsAndEmptyLists) {
     giveBodies(w, 1);
     body& b = w.bodies[0];
     b.vertexCount = 1;
-    b.vertices = new vertex[1];
+    b.vertices.reset(new vertex[1]);
     b.vertices[0].x = 0, b.vertices[0].y = 0, b.vertices[0].z = 0;
     b.faceCount = 0;
     b.faces = nullptr;
@@ -441,7 +441,7 @@ TEST_F(render, aBodyWithoutFacesStillGetsItsDiscsAndEmptyLists) {
 // and looks at (0, 0, 0); camera 1 holds no target keys.
 void giveCameras(world& w) {
     w.cameraCount = 2;
-    w.cameras = new camera[2];
+    w.cameras.reset(new camera[2]);
     for (int k = 0; k < 2; k++) {
         addKey(w.cameras[k].eyeX, 0.0f, 0.0f);
         addKey(w.cameras[k].eyeX, 1000.0f, 4.0f);

@@ -21,7 +21,7 @@ const paletteCase palettes[] = {
       0.9451f, 0.9255f}},
 };
 
-TEST(scenesContent, palettesAreTheShowsToTheDigit) {
+TEST(earlyScenes, palettesAreTheShowsToTheDigit) {
     for (const paletteCase& p : palettes) {
         const builtinWorld& c = sceneContent[p.worldIndex];
         ASSERT_EQ(c.paletteEntries * 3, int(p.rgb.size())) << c.name;
@@ -57,7 +57,7 @@ struct previewCase {
 
 // The title draws each world flat 0.2 in front of the eye, where the 90° view is 0.4 GL units
 // high and 0.533 wide; the frame's black bands cover the top and bottom eighth of it.
-TEST(scenesContent, theTitlePreviewsShowAGoodShareOfThePicture) {
+TEST(earlyScenes, theTitlePreviewsShowAGoodShareOfThePicture) {
     const previewCase previews[] = {{1, 0.0f, 0.0f}, {0, -0.6f, 0.196f}};
     for (const previewCase& p : previews) {
         world w;

@@ -3,8 +3,8 @@
 // drawn flat, then cameras 0, 2, 4, 6 and 8 held at their last key, then camera 9 three seconds
 // in. The glyph row shows text instead of cameras. Each cell is the 1024 × 768 view shrunk 4×.
 // With a world, a camera and a time it writes that one view at full size instead.
-#include "app/app.h"
-#include "app/platform.h"
+#include "platform/platform.h"
+#include "show/show.h"
 #include "world/world.h"
 
 #include <GL/gl.h>
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     }
 
     openDisplay();
-    prepareShow();
+    startShow("");  // on the scripted music
     world* worlds[rows] = {&overlayWorld,   &glyphWorld,     &sceneWorlds[0], &sceneWorlds[1],
                            &sceneWorlds[2], &sceneWorlds[3], &sceneWorlds[4]};
     sheet s(argc == 5 ? 1 : columns, argc == 5 ? 1 : rows, argc == 5 ? 1 : 4);

@@ -6,21 +6,26 @@
 // the effects share `effectCircle`. Construction, setSegments and setRadii make no GL call.
 #pragma once
 
-#include "world/vertex.h"
+#include <memory>
+
+#include "primitives/displaylist.h"
+#include "primitives/vertex.h"
 
 class circle {
 public:
-    float outerRadius;    // first radius given to setRadii, GL units
-    float innerRadius;    // second radius; 0 makes the ring a disc
-    int segments;         // segments of the full ring
-    int displayList;      // GL list holding the full ring as first drawn whole; -1 while none
-    vertex* outerRing;    // points at outerRadius; segments + 11 entries, x and y used
-    vertex* innerRing;    // points at innerRadius
-    vertex* outerFringe;  // points at outerRadius + 0.02
-    vertex* innerFringe;  // points at innerRadius - 0.02
+    float outerRadius;                    // first radius given to setRadii, GL units
+    float innerRadius;                    // second radius; 0 makes the ring a disc
+    int segments;                         // segments of the full ring
+    unsigned displayList;                 // GL list of the full ring as first drawn whole; noList while none
+    std::unique_ptr<vertex[]> outerRing;  // points at outerRadius; segments + 11 entries, x and y used
+    std::unique_ptr<vertex[]> innerRing;  // points at innerRadius
+    std::unique_ptr<vertex[]> outerFringe;  // points at outerRadius + 0.02
+    std::unique_ptr<vertex[]> innerFringe;  // points at innerRadius - 0.02
 
     circle();  // 14 segments, no list, then setRadii(0.1, 0)
-    virtual ~circle();
+    circle(circle&&) = default;
+    circle& operator=(circle&&) = default;
+    virtual ~circle() {}
 };
 
 // Forgets the list, takes n segments with fresh point arrays, then setRadii(0.1, 0).
@@ -37,4 +42,5 @@ void drawSolidImmediate(circle& ring, float fraction);
 // blend function (GL_DST_COLOR, GL_SRC_ALPHA), current colour (0.7, 0.7, 0.7, 0).
 void drawFeathered(circle& ring, float fraction);
 
-extern circle effectCircle;
+// Deletes the ring's list from GL, if it has one (the ring stays as it is).
+void releaseLists(circle& ring);

@@ -1,8 +1,8 @@
 // bundlePath for every platform backend: the folder of the running executable.
-#include "app/platform.h"
-
 #include <cstring>
 #include <unistd.h>
+
+#include "platform/platform.h"
 
 const char* bundlePath() {
     static char path[65536];
@@ -13,3 +13,5 @@ const char* bundlePath() {
     if (slash) slash[slash == path ? 1 : 0] = 0;  // "/paperlantern" lives in "/"
     return path;
 }
+
+std::string bundleModulePath() { return std::string(bundlePath()) + "/Contents/Resources/TUNDRAS.XM"; }

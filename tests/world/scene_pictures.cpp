@@ -1,19 +1,18 @@
-// scenesB-pictures: frames of worlds 2, 3 and 4 as the show draws them, written as PNGs to look at.
+// scene-pictures: frames of worlds 2, 3 and 4 as the show draws them, written as PNGs to look at.
 //
-//   scenesB-pictures DIR   each world head-on (DIR/worldN.png), the title previews of orders 0 and 1,
+//   scene-pictures DIR   each world head-on (DIR/worldN.png), the title previews of orders 0 and 1,
 //                          and frames along every scene window of orders 8 to 13, each a file
 //                          DIR/oORDER-rROW-tTENTHS.png
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "app/app.h"
-#include "app/offscreen.h"
 #include "music/music.h"
 #include "music/scripted.h"
+#include "platform/offscreen.h"
 #include "show/show.h"
-#include "tests/render/picture.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/world/picture.h"
 #include "world/world.h"
 
 namespace {
@@ -35,13 +34,12 @@ const window windows[] = {
 
 int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: scenesB-pictures DIR   (writes PNG frames of worlds 2, 3, 4)\n");
+        std::fprintf(stderr, "usage: scene-pictures DIR   (writes PNG frames of worlds 2, 3, 4)\n");
         return 2;
     }
     std::string dir = argv[1];
     useOffscreenGl();
-    prepareShow();
-    startMusic();
+    startShow("");  // on the scripted music
     int written = 0;
     // Head-on, filling the frame between the bands: the picture as it was cut out.
     for (int index : {2, 3, 4}) {
@@ -52,7 +50,7 @@ int main(int argc, char** argv) {
         renderWorld(sceneWorlds[index], 0.5f);
         std::string name = dir + "/world" + std::to_string(index) + ".png";
         if (!writePicture(name.c_str())) {
-            std::fprintf(stderr, "scenesB-pictures: cannot write %s\n", name.c_str());
+            std::fprintf(stderr, "scene-pictures: cannot write %s\n", name.c_str());
             return 1;
         }
         written++;
@@ -75,7 +73,7 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "/o%02d-r%02d-t%03d.png", w.order, row,
                           int(std::lround((t - start) * 10)));
             if (!writePicture((dir + name).c_str())) {
-                std::fprintf(stderr, "scenesB-pictures: cannot write %s%s\n", dir.c_str(), name);
+                std::fprintf(stderr, "scene-pictures: cannot write %s%s\n", dir.c_str(), name);
                 return 1;
             }
             written++;

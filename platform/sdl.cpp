@@ -6,8 +6,8 @@
 // fit, letterboxed 4:3 on black. Swaps wait for the retrace where the swap interval can be set; where
 // it cannot (or swaps turn out not to wait), the loop sleeps to the refresh deadline instead, so it
 // never spins. A window close request, SIGINT and SIGTERM count as Escape.
-#include "app/live.h"
-#include "app/platform.h"
+#include "platform/live.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -56,35 +56,38 @@ static int64_t nowNs() {
 
 static const int64_t clockOriginNs = nowNs();  // static initialisation: near program start
 
-[[noreturn]] static void fail(const char* what) {
-    fprintf(stderr, "paperlantern: %s: %s\n", what, SDL_GetError());
+static std::string failure;  // why the display could not be opened
+
+// Gives back whatever was made and returns the reason: what failed and SDL's own words.
+static const char* failed(const char* what) {
+    failure = std::string(what) + ": " + SDL_GetError();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
     SDL_ShowCursor(SDL_ENABLE);
-    SDL_Quit();
-    exit(1);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return failure.c_str();
 }
 
 template <typename f>
-static void load(f& function, const char* name) {
+static bool load(f& function, const char* name) {
     function = reinterpret_cast<f>(SDL_GL_GetProcAddress(name));
-    if (!function) {
-        SDL_SetError("%s is missing", name);
-        fail("OpenGL has no framebuffer objects");
-    }
+    if (!function) SDL_SetError("%s is missing", name);
+    return function != nullptr;
 }
 
-static void makeDrawable() {
-    load(genFramebuffers, "glGenFramebuffers");
-    load(bindFramebuffer, "glBindFramebuffer");
-    load(deleteFramebuffers, "glDeleteFramebuffers");
-    load(framebufferRenderbuffer, "glFramebufferRenderbuffer");
-    load(checkFramebufferStatus, "glCheckFramebufferStatus");
-    load(genRenderbuffers, "glGenRenderbuffers");
-    load(bindRenderbuffer, "glBindRenderbuffer");
-    load(deleteRenderbuffers, "glDeleteRenderbuffers");
-    load(renderbufferStorage, "glRenderbufferStorage");
-    load(blitFramebuffer, "glBlitFramebuffer");
+// The show's 1024 × 768 drawable: a framebuffer object with colour, depth and stencil.
+static const char* makeDrawable() {
+    bool found =
+        load(genFramebuffers, "glGenFramebuffers") && load(bindFramebuffer, "glBindFramebuffer") &&
+        load(deleteFramebuffers, "glDeleteFramebuffers") &&
+        load(framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+        load(checkFramebufferStatus, "glCheckFramebufferStatus") &&
+        load(genRenderbuffers, "glGenRenderbuffers") && load(bindRenderbuffer, "glBindRenderbuffer") &&
+        load(deleteRenderbuffers, "glDeleteRenderbuffers") &&
+        load(renderbufferStorage, "glRenderbufferStorage") && load(blitFramebuffer, "glBlitFramebuffer");
+    if (!found) return failed("OpenGL has no framebuffer objects");
     genRenderbuffers(1, &colourBuffer);
     bindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
     renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, displayWidth, displayHeight);
@@ -98,14 +101,15 @@ static void makeDrawable() {
     framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
     if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         SDL_SetError("the 1024 x 768 framebuffer is incomplete");
-        fail("no OpenGL drawable");
+        return failed("no OpenGL drawable");
     }
     // Draws, glReadPixels and glCopyTexImage2D all go to the show's drawable from here on.
     glViewport(0, 0, displayWidth, displayHeight);
+    return nullptr;
 }
 
-void openDisplay() {
-    if (window) return;
+const char* openDisplay() {
+    if (window) return nullptr;
     // Real displays only: SDL would otherwise fall back to its invisible offscreen driver.
     const char* x11 = getenv("DISPLAY");
     bool wayland = getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY");
@@ -129,7 +133,7 @@ void openDisplay() {
             SDL_SetError("cannot open the X display %s (%s)", x11, why.c_str());
         } else if (!wayland)
             SDL_SetError("DISPLAY is not set and there is no other display to use");
-        fail("no display");
+        return failed("no display");
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -144,7 +148,7 @@ void openDisplay() {
 
     const int mainDisplay = 0;
     SDL_DisplayMode desktop = {};
-    if (SDL_GetDesktopDisplayMode(mainDisplay, &desktop) != 0) fail("no display");
+    if (SDL_GetDesktopDisplayMode(mainDisplay, &desktop) != 0) return failed("no display");
     auto create = [&] {
         int w = windowed ? displayWidth : desktop.w, h = windowed ? displayHeight : desktop.h;
         Uint32 flags = SDL_WINDOW_OPENGL | (windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -159,16 +163,17 @@ void openDisplay() {
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         window = create();
     }
-    if (!window) fail("no OpenGL window");
+    if (!window) return failed("no OpenGL window");
     context = SDL_GL_CreateContext(window);
-    if (!context) fail("no OpenGL 2.1 compatibility context");
-    if (SDL_GL_MakeCurrent(window, context) != 0) fail("no OpenGL context");
+    if (!context) return failed("no OpenGL 2.1 compatibility context");
+    if (SDL_GL_MakeCurrent(window, context) != 0) return failed("no OpenGL context");
     if (!windowed) SDL_ShowCursor(SDL_DISABLE);
-    makeDrawable();
+    if (const char* why = makeDrawable()) return why;
 
     if (desktop.refresh_rate > 0) refreshNs = 1000000000 / desktop.refresh_rate;
     paced = SDL_GL_SetSwapInterval(1) != 0 || SDL_GL_GetSwapInterval() != 1;
     lastSwapNs = deadlineNs = nowNs();
+    return nullptr;
 }
 
 void closeDisplay() {
@@ -236,6 +241,7 @@ void swapBuffers() {
 void setLiveWindowed(int w) { windowed = w; }
 
 int clockMs() { return int((nowNs() - clockOriginNs) / 1000000); }
+double exactClockMs() { return double(nowNs() - clockOriginNs) / 1e6; }
 
 // Drains SDL's event queue into held states and presses since the previous poll.
 static void pollEvents() {

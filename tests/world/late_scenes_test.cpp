@@ -7,7 +7,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "app/app.h"
+#include "show/show.h"
 #include "tests/support/offscreen_gl.h"
 #include "world/content.h"
 #include "world/world.h"
@@ -90,7 +90,7 @@ const paletteCase palettes[] = {
     {4, {0.9804f, 0.9804f, 0.9804f, 0.5686f, 0.6431f, 0.2745f, 0.9608f, 0.4863f, 0.3569f}},
 };
 
-TEST(scenesB, palettesAreTheShowsToTheDigit) {
+TEST(lateScenes, palettesAreTheShowsToTheDigit) {
     for (const paletteCase& p : palettes) {
         const builtinWorld& c = sceneContent[p.world];
         ASSERT_EQ(c.paletteEntries * 3, int(p.rgb.size())) << c.name;
@@ -100,7 +100,7 @@ TEST(scenesB, palettesAreTheShowsToTheDigit) {
 }
 
 // The shared cameras frame a picture of about 160 × 120 blob units around the origin.
-TEST(scenesB, everyVertexLiesInTheFramedExtent) {
+TEST(lateScenes, everyVertexLiesInTheFramedExtent) {
     for (int index : {2, 3, 4}) {
         const world& w = loaded(index);
         ASSERT_GT(w.bodyCount, 0) << index;
@@ -115,7 +115,7 @@ TEST(scenesB, everyVertexLiesInTheFramedExtent) {
 }
 
 // World 2 is only seen turning about the y axis through the origin: it turns about its middle.
-TEST(scenesB, worldTwoTurnsAboutItsMiddle) {
+TEST(lateScenes, worldTwoTurnsAboutItsMiddle) {
     const world& w = loaded(2);
     float x0 = 1e9f, x1 = -1e9f;
     double area = 0, moment = 0;
@@ -135,7 +135,7 @@ TEST(scenesB, worldTwoTurnsAboutItsMiddle) {
 }
 
 // Head-on, every piece shows: none lies wholly, or nearly, under pieces that are nearer.
-TEST(scenesB, everyBodyShowsHeadOn) {
+TEST(lateScenes, everyBodyShowsHeadOn) {
     for (int index : {2, 3, 4}) {
         const world& w = loaded(index);
         for (int i = 0; i < w.bodyCount; i++) {
@@ -148,7 +148,7 @@ TEST(scenesB, everyBodyShowsHeadOn) {
 // Two pieces that overlap are ordered by the depth buffer alone: their half depths must differ
 // by more than it resolves at the distances the show sees them from (about 2.5 GL units with the
 // near plane at 0.01 and 24 depth bits), or they flicker through each other.
-TEST(scenesB, overlappingBodiesLieAtDistinctDepths) {
+TEST(lateScenes, overlappingBodiesLieAtDistinctDepths) {
     const float leastGap = 0.00005f;  // GL units of half depth
     for (int index : {2, 3, 4}) {
         const world& w = loaded(index);
@@ -175,10 +175,10 @@ const previewCase previews[] = {
     {2, -0.3f, 0.28f, 0.1f, 0.5f},  // order 1: the drift and the young fir at the upper left
 };
 
-TEST(scenesB, titlePreviewsShowInTheFrame) {
+TEST(lateScenes, titlePreviewsShowInTheFrame) {
     useOffscreenGl();
     static bool prepared = false;
-    if (!prepared) prepareShow();
+    if (!prepared) startShow("");  // on the scripted music
     prepared = true;
     for (const previewCase& p : previews) {
         glClearColor(0, 0, 0, 1);

@@ -1,0 +1,96 @@
+// The show's one life cycle: startShow fills the state of state/state.h, endShow gives all of it back.
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "effects/effects.h"
+#include "music/music.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "show/show.h"
+#include "world/content.h"
+#include "world/world.h"
+
+keyframedfloat backgroundTrack;
+keyframedfloat titleFadeTrack;
+keyframedfloat titleScrollTrack;
+
+static void load(world& w, const builtinWorld& content, const float* positions) {
+    loadWorld(w, content.blob, content.scales, content.palette, positions);
+}
+
+const char* startShow(const char* modulePath) {
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glMatrixMode(GL_PROJECTION);
+    // 90° vertical field of view, 4:3, near 0.01: single-precision values widened to double.
+    gluPerspective(90.0, double(1.3333334f), double(0.0099999998f), 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    feedbackTexture = createFeedbackTexture();
+    glEnable(GL_DEPTH_TEST);
+    glLineWidth(5);
+
+    load(overlayWorld, overlayContent, overlayContent.positions);
+    overlayWorld.markersVisible = 0;
+    load(glyphWorld, glyphContent, sceneContent[4].positions);  // the glyphs share scene 4's positions
+    sceneWorlds = new world[5];
+    for (int i = 0; i < 5; i++) load(sceneWorlds[i], sceneContent[i], sceneContent[i].positions);
+
+    showEffects.previewStart = 0.0f;
+    showEffects.previewEnd = 5.0f;
+    onceFlags = new int[onceFlagCount];
+    for (int i = 0; i < onceFlagCount; i++) onceFlags[i] = 0;
+    addKey(backgroundTrack, 0.7f, 0.0f);
+
+    if (const char* why = startMusic(modulePath, exactClockMs)) {
+        endShow();
+        return why;
+    }
+    musicStartMs = float(clockMs());
+    return nullptr;
+}
+
+// What the show's frames set, back to the values of a fresh GL context.
+static void resetGlState() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glViewport(0, 0, displayWidth, displayHeight);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_DONT_CARE);
+    for (GLenum capability : {GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_LINE_SMOOTH, GL_TEXTURE_2D})
+        glDisable(capability);
+    glDepthFunc(GL_LESS);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glLineWidth(1);
+    glColor4f(1, 1, 1, 1);
+    glClearColor(0, 0, 0, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void endShow() {
+    stopMusic();
+
+    if (sceneWorlds)
+        for (int i = 0; i < 5; i++) releaseLists(sceneWorlds[i]);
+    releaseLists(glyphWorld);
+    releaseLists(overlayWorld);
+    releaseLists(effectCircle);
+    if (feedbackTexture != 0) glDeleteTextures(1, &feedbackTexture);
+    resetGlState();
+
+    delete[] sceneWorlds;
+    sceneWorlds = nullptr;
+    glyphWorld = world();
+    overlayWorld = world();
+    showEffects = effects();
+    effectCircle = circle();
+    backgroundTrack = keyframedfloat();
+    titleFadeTrack = keyframedfloat();
+    titleScrollTrack = keyframedfloat();
+    delete[] onceFlags;
+    onceFlags = nullptr;
+    exitRequested = 0;
+    musicStartMs = 0;
+    showTime = 0;
+    feedbackTexture = 0;
+    spinRate = 0;
+}
