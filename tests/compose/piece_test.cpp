@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <xmp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -73,12 +74,17 @@ TEST_F(pieceTest, everyInstrumentIsPlayed) {
     for (int i = 1; i <= instruments; ++i) EXPECT_TRUE(used.count(i)) << "instrument " << i << " never plays";
 }
 
-TEST_F(pieceTest, aDrumHitOnEveryCueOfTheBeatGrid) {
-    EXPECT_NE(noteAt(0, 4, snareChannel), 0) << "order 0 row 4";
+TEST_F(pieceTest, aSnareOrClapOnEveryCueOfTheBeatGrid) {
+    auto snareOrClap = [](int order, int row) {
+        int ins = openmpt_module_get_pattern_row_channel_command(
+            loaded->mod, patternOf(order), row, snareChannel, OPENMPT_MODULE_COMMAND_INSTRUMENT);
+        return noteAt(order, row, snareChannel) != 0 && (ins == snareSound || ins == clapSound);
+    };
+    EXPECT_TRUE(snareOrClap(0, 4)) << "order 0 row 4";
     for (int order = 4; order <= 13; ++order)
         for (int row : gridRows) {
             int r = order == 9 && row == 4 ? 3 : row;
-            EXPECT_NE(noteAt(order, r, snareChannel), 0) << "order " << order << " row " << r;
+            EXPECT_TRUE(snareOrClap(order, r)) << "order " << order << " row " << r;
         }
 }
 
@@ -103,10 +109,12 @@ TEST_F(pieceTest, aCrashWhereTheRingsUnwind) {
     EXPECT_NE(noteAt(15, 0, crashChannel), 0) << "the final hit";
 }
 
-TEST_F(pieceTest, theKickMarksEveryDownbeatOfTheWorlds) {
+TEST_F(pieceTest, theKickMarksEveryDownbeatOfTheWorldsButTheBreakdown) {
     for (int order = 4; order <= 13; ++order)
-        for (int row = 0; row < pieceRows; row += 16)
-            EXPECT_NE(noteAt(order, row, kickChannel), 0) << order << ":" << row;
+        for (int row = 0; row < pieceRows; row += 16) {
+            bool breakdown = order == 11 && row >= 32;
+            EXPECT_EQ(noteAt(order, row, kickChannel) != 0, !breakdown) << order << ":" << row;
+        }
 }
 
 TEST(piece, libxmpReadsTheSameForm) {
@@ -267,4 +275,151 @@ TEST(piece, theBuildWroteThePieceAndItsTestModules) {
         EXPECT_TRUE(bytes == composedBytes(f.options))
             << f.path << " differs from what the composer writes now";
     }
+}
+
+namespace {
+
+// The piece as the composer builds it, read cell by cell: one pattern per order.
+class composedPiece : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        ASSERT_TRUE(composePiece(pieceoptions{}, module, error)) << error;
+    }
+    static xmmodule module;
+    static const xmnote& at(int order, int row, int channel) {
+        return cellAt(module.patterns[module.orders[order]], row, channel);
+    }
+    static bool sounds(const xmnote& c) { return c.note >= 1 && c.note <= 96; }
+    // The instruments that play in `order`.
+    static std::set<int> instrumentsOf(int order) {
+        std::set<int> used;
+        for (int row = 0; row < pieceRows; ++row)
+            for (int ch = 0; ch < pieceChannels; ++ch)
+                if (sounds(at(order, row, ch))) used.insert(at(order, row, ch).instrument);
+        return used;
+    }
+    // The hits of the drum channels over rows [from, to), as (row, channel, instrument, note).
+    static std::set<std::vector<int>> drumHits(int order, int from, int to) {
+        std::set<std::vector<int>> hits;
+        for (int row = from; row < to; ++row)
+            for (int ch : {kickChannel, snareChannel, hatChannel, fillChannel, percChannel})
+                if (sounds(at(order, row, ch)))
+                    hits.insert({row - from, ch, at(order, row, ch).instrument, at(order, row, ch).note});
+        return hits;
+    }
+};
+xmmodule composedPiece::module;
+
+const int worldOrders[5][2] = {{4, 5}, {6, 7}, {8, 9}, {10, 11}, {12, 13}};
+
+}  // namespace
+
+TEST_F(composedPiece, everyWorldHasAnInstrumentNoOtherOrderPlays) {
+    for (const auto& world : worldOrders) {
+        std::set<int> own = instrumentsOf(world[0]), others;
+        for (int i : instrumentsOf(world[1])) own.insert(i);
+        for (int order = 0; order < pieceOrders; ++order)
+            if (order != world[0] && order != world[1])
+                for (int i : instrumentsOf(order)) others.insert(i);
+        int unique = 0;
+        for (int i : own) unique += !others.count(i);
+        EXPECT_GE(unique, 1) << "orders " << world[0] << "-" << world[1];
+    }
+}
+
+TEST_F(composedPiece, everyWorldHasAGrooveAndAFillOfItsOwn) {
+    for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b) {
+            // the groove of the first bar of each world, and the fill at the end of its second order
+            EXPECT_NE(drumHits(worldOrders[a][0], 0, 16), drumHits(worldOrders[b][0], 0, 16))
+                << "worlds " << a << " and " << b;
+            EXPECT_NE(drumHits(worldOrders[a][1], 56, 64), drumHits(worldOrders[b][1], 56, 64))
+                << "worlds " << a << " and " << b;
+        }
+}
+
+TEST_F(composedPiece, theArpeggioRestsInEveryWorldButTheClimax) {
+    for (int w = 0; w < 4; ++w) {
+        int silentBars = 0;
+        for (int order : worldOrders[w])
+            for (int bar = 0; bar < 4; ++bar) {
+                bool plays = false;
+                for (int row = 16 * bar; row < 16 * bar + 16; ++row)
+                    plays = plays || sounds(at(order, row, arpChannel));
+                silentBars += !plays;
+            }
+        EXPECT_GE(silentBars, 2) << "world " << w;
+    }
+}
+
+TEST_F(composedPiece, theArpeggioPlaysBelowTheLead) {
+    for (int order = 0; order < pieceOrders; ++order) {
+        int highestArp = 0, lowestLead = 200;
+        for (int row = 0; row < pieceRows; ++row) {
+            if (sounds(at(order, row, arpChannel)))
+                highestArp = std::max(highestArp, int(at(order, row, arpChannel).note));
+            if (sounds(at(order, row, leadChannel)))
+                lowestLead = std::min(lowestLead, int(at(order, row, leadChannel).note));
+        }
+        if (highestArp && lowestLead < 200) {
+            EXPECT_LT(highestArp, lowestLead) << "order " << order;
+        }
+    }
+}
+
+TEST_F(composedPiece, theBreakdownDropsKickAndBassAndKeepsALightGrid) {
+    for (int row = 32; row < pieceRows; ++row) {
+        EXPECT_FALSE(sounds(at(11, row, kickChannel))) << "row " << row;
+        EXPECT_FALSE(sounds(at(11, row, bassChannel))) << "row " << row;
+    }
+    for (int row : gridRows)
+        if (row >= 32) {
+            const xmnote& hit = at(11, row, snareChannel);
+            ASSERT_TRUE(sounds(hit)) << "row " << row;
+            EXPECT_LE(hit.volume - 0x10, 32) << "a light hit on row " << row;
+        }
+    // and the climax brings them back
+    for (int order : {12, 13})
+        for (int row = 0; row < pieceRows; row += 16) EXPECT_TRUE(sounds(at(order, row, kickChannel)));
+}
+
+TEST_F(composedPiece, theLeadBendsOnlyAfterTwoRowsAndItsEchoBendsWithIt) {
+    const uint8_t vibrato = 0x04;
+    int lastNote = -100, bends = 0;
+    for (int order = 0; order < pieceOrders; ++order)
+        for (int row = 0; row < pieceRows; ++row) {
+            const int when = order * pieceRows + row;
+            const xmnote& c = at(order, row, leadChannel);
+            if (c.note) lastNote = when;
+            if (c.effect != vibrato) continue;
+            ++bends;
+            EXPECT_GE(when - lastNote, 2) << "order " << order << " row " << row;
+            EXPECT_LE(c.param & 0x0F, 1) << "a gentle depth, order " << order << " row " << row;
+            const int echo = when + 3;
+            if (echo / pieceRows >= pieceOrders) continue;
+            const xmnote& e = at(echo / pieceRows, echo % pieceRows, echoChannel);
+            EXPECT_EQ(e.effect, c.effect) << "echo of order " << order << " row " << row;
+            EXPECT_EQ(e.param, c.param) << "echo of order " << order << " row " << row;
+        }
+    EXPECT_GT(bends, 100);
+}
+
+TEST_F(composedPiece, theTitleStatesTheMotifOfTheFirstWorld) {
+    auto firstNotes = [](int order) {
+        std::vector<int> notes;
+        for (int row = 0; row < pieceRows && notes.size() < 4; ++row)
+            if (sounds(at(order, row, leadChannel))) notes.push_back(at(order, row, leadChannel).note);
+        return notes;
+    };
+    ASSERT_EQ(firstNotes(4).size(), 4u);
+    EXPECT_EQ(firstNotes(1), firstNotes(4));
+    EXPECT_EQ(firstNotes(2), firstNotes(4));
+}
+
+TEST_F(composedPiece, theCreditsLetEverythingGoBeforeTheirLastRows) {
+    // nothing starts after row 44 of order 14, so that the show's last half second is silent
+    for (int row = 45; row < pieceRows; ++row)
+        for (int ch = 0; ch < pieceChannels; ++ch)
+            EXPECT_FALSE(sounds(at(14, row, ch))) << "row " << row << " ch " << ch;
 }

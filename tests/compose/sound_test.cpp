@@ -1,11 +1,13 @@
 // How the piece sounds, measured on libopenmpt's own render: every tonal instrument in tune, and the
 // whole piece loud enough without ever clipping.
+#include "measure.h"
 #include "modulecheck.h"
 #include "piece.h"
 #include "synth.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -102,4 +104,90 @@ TEST(sound, loudnessMeterReadsAFullScaleSineInOneChannelAtMinusThreeLufs) {
     withSilence.resize(sine.size() * 2, 0.0f);
     moreSilence.resize(sine.size() * 2, 0.0f);
     EXPECT_NEAR(integratedLoudness(withSilence, moreSilence, 0, withSilence.size()), lufs, 0.3);
+}
+
+namespace {
+
+// The frames of instrument `sound`'s sample as floats at the synthesis rate.
+std::vector<float> sampleFrames(int sound) {
+    std::vector<float> frames;
+    for (int16_t v : pieceInstruments()[sound - 1].samples[0].data) frames.push_back(float(v) / 32768.0f);
+    return frames;
+}
+
+double rmsOf(const std::vector<float>& f, double from, double to) {
+    double sum = 0;
+    size_t a = size_t(from * rate), b = std::min(f.size(), size_t(to * rate));
+    for (size_t i = a; i < b; ++i) sum += double(f[i]) * f[i];
+    return b > a ? std::sqrt(sum / double(b - a)) : 0;
+}
+
+double db(double ratio) { return 20 * std::log10(ratio); }
+
+}  // namespace
+
+TEST(sound, theKickSweepsDownAndItsBodyIsShort) {
+    std::vector<float> kick = sampleFrames(kickSound);
+    // the pitch falls from well above 100 Hz to its body near 52 Hz
+    double early = strongestFrequency(kick.data() + size_t(0.004 * rate), 512, 60, 400);
+    double late = strongestFrequency(kick.data() + size_t(0.12 * rate), 4096, 30, 200);
+    EXPECT_GT(early, 100) << early << " Hz";
+    EXPECT_NEAR(late, 52, 6) << late << " Hz";
+    // 20 dB down within 250 ms
+    EXPECT_LT(db(rmsOf(kick, 0.24, 0.26) / rmsOf(kick, 0.0, 0.03)), -20);
+}
+
+TEST(sound, theBassCarriesItsSecondAndThirdHarmonics) {
+    // the bass sample holds A-1, 55 Hz, at the synthesis rate; its loop is the sustain
+    const std::vector<xminstrument> instruments = pieceInstruments();
+    const xmsample& s = instruments[bassSound - 1].samples[0];
+    std::vector<float> loop;
+    for (size_t i = s.loopStart; i < s.loopStart + s.loopLength; ++i)
+        loop.push_back(float(s.data[i]) / 32768.0f);
+    const double f0 = strongestLine(loop, 50, 60);
+    double h1 = magnitudeAt(loop, f0), h2 = magnitudeAt(loop, 2 * f0), h3 = magnitudeAt(loop, 3 * f0);
+    EXPECT_GT(db(h2 / h1), -12) << "second harmonic";
+    EXPECT_GT(db(h3 / h1), -14) << "third harmonic";
+}
+
+TEST(sound, theSnareLeavesTheTopOctaveToTheHats) {
+    stereo snare;
+    snare.left = sampleFrames(snareSound);
+    snare.right.assign(snare.left.size(), 0.0f);
+    std::vector<double> spectrum = powerSpectrum(snare, 0, snare.left.size(), 2048);
+    EXPECT_LT(decibels(bandEnergy(spectrum, 8000, 16000)) - decibels(totalEnergy(spectrum)), -20);
+}
+
+TEST(sound, theLeadSingsWithHarmonics) {
+    // in its sustain, the lead's fundamental holds less than half of its energy
+    const std::vector<xminstrument> instruments = pieceInstruments();
+    const xmsample& s = instruments[leadSound - 1].samples[0];
+    std::vector<float> loop;
+    for (size_t i = s.loopStart; i < s.loopStart + s.loopLength; ++i)
+        loop.push_back(float(s.data[i]) / 32768.0f);
+    const double fundamental = strongestLine(loop, 420, 460);  // A-4 at the synthesis rate
+    double f = magnitudeAt(loop, fundamental), harmonics = 0;
+    for (int h = 2; h <= 8; ++h) harmonics += std::pow(magnitudeAt(loop, h * fundamental), 2);
+    EXPECT_GT(harmonics, f * f);
+}
+
+TEST(sound, aPadChordClearsWithinFourRowsOfItsRelease) {
+    xmmodule m;
+    m.channels = 2;
+    m.speed = pieceSpeed;
+    m.bpm = pieceBpm;
+    m.instruments = {pieceInstruments()[padSound - 1]};
+    m.patterns.push_back(makePattern(64, 2));
+    cellAt(m.patterns[0], 0, 0) = xmnote{noteNumber("A-3"), 1, 0x50, 0, 0};
+    cellAt(m.patterns[0], 16, 0) = xmnote{97, 0, 0, 0, 0};  // key off
+    m.orders = {0};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(encodeXm(m, bytes, error)) << error;
+    stereo out;
+    ASSERT_TRUE(renderModule(bytes, {}, 4, out, error)) << error;
+    const double row = 6 * 2.5 / 128;
+    double held = rmsDbfs(out, size_t(12 * row * rate), size_t(16 * row * rate));
+    double after = rmsDbfs(out, size_t(20 * row * rate), size_t(24 * row * rate));
+    EXPECT_LT(after - held, -40) << held << " dBFS held, " << after << " dBFS four rows after the release";
 }

@@ -1,11 +1,14 @@
-// The pitched parts: bass, pads, arpeggio and lead, written bar by bar from a section's chords.
+// The pitched parts: bass, pads, arpeggio, each world's own voice and the lead, written bar by bar from a
+// section's chords.
 #include "score.h"
 
 namespace {
 
 const uint8_t setPanning = 0x08;               // effect 8xx: panning xx
-const uint8_t vibrato = 0x04;                  // effect 4xy: vibrato of speed x, depth y
+const uint8_t vibrato = 0x04;                  // effect 4xy: vibrato of speed x, depth y; 400 goes on
+const uint8_t leadVibrato = 0x41;              // speed 4 (about 2.7 Hz), depth 1: about ±12 cents
 const uint8_t padPanning[3] = {56, 128, 200};  // the three pad voices across the field
+const uint8_t colourPanning[3] = {88, 168, 128};
 
 bool sameChord(const chord& a, const chord& b) {
     return a.root == b.root && a.voices[0] == b.voices[0] && a.voices[1] == b.voices[1] &&
@@ -14,93 +17,114 @@ bool sameChord(const chord& a, const chord& b) {
 
 bool isEmpty(const chord& c) { return c.root == 0; }
 
-void bassNote(xmpattern& p, int row, uint8_t note, int volume, int length) {
-    play(p, row, bassChannel, note, bassSound, volume);
+void bassNote(xmpattern& p, int row, uint8_t note, int sound, int volume, int length) {
+    play(p, row, bassChannel, note, sound, volume);
     if (length > 0) keyOff(p, row + length, bassChannel);
 }
 
-// The arpeggio's notes over a chord: its three pad notes, then the same an octave and two octaves up.
-uint8_t arpTone(const chord& c, int index) { return uint8_t(c.voices[index % 3] + 12 * (index / 3)); }
+// The arpeggio's notes over a chord: the pad notes an octave down, then at their own pitch, below the
+// lead's register.
+uint8_t arpTone(const chord& c, int index) { return uint8_t(c.voices[index % 3] - 12 + 12 * (index / 3)); }
+
+// Chord tones `octaves` and one more octave up, for the bells and the celesta.
+uint8_t highTone(const chord& c, int index, int octaves) {
+    return uint8_t(c.voices[index % 3] + 12 * (octaves + index / 3));
+}
+
+void chordStab(xmpattern& p, int row, int length, const chord& c, int shift, int sound, int volume) {
+    for (int v = 0; v < 3; ++v) {
+        play(p, row, colourChannel + v, uint8_t(c.voices[v] + shift), sound, volume - (v == 1 ? 4 : 0));
+        setEffect(p, row, colourChannel + v, setPanning, colourPanning[v]);
+        keyOff(p, row + length, colourChannel + v);
+    }
+}
 
 }  // namespace
 
 void writeBass(xmpattern& p, const section& s) {
     for (int bar = 0; bar < 4; ++bar) {
         const int b = bar * 16;
+        if (b >= s.breakdownRow || b >= s.endRow || isEmpty(s.bars[bar])) continue;
         const uint8_t root = s.bars[bar].root, octave = uint8_t(root + 12), fifth = uint8_t(root + 7);
         switch (s.bass) {
-        case bassHeld: bassNote(p, b, root, 44, 15); break;
+        case bassHeld: bassNote(p, b, root, bassSound, 52, 15); break;
         case bassOffbeat:
-            for (int beat = 0; beat < 4; ++beat) bassNote(p, b + 4 * beat + 2, root, 52, 2);
+            bassNote(p, b, root, bassSound, 60, 2);
+            for (int beat = 0; beat < 4; ++beat) bassNote(p, b + 4 * beat + 2, octave, bassSound, 50, 2);
             break;
-        case bassOctaves:
-            for (int beat = 0; beat < 4; ++beat) {
-                bassNote(p, b + 4 * beat, root, 54, 0);
-                bassNote(p, b + 4 * beat + 2, octave, 44, 0);
-                bassNote(p, b + 4 * beat + 3, root, 40, 1);
-            }
+        case bassOompah:
+            bassNote(p, b, root, bassSound, 62, 3);
+            bassNote(p, b + 8, fifth, bassSound, 56, 3);
+            bassNote(p, b + 14, octave, bassSound, 40, 1);
             break;
-        case bassSyncopated:  // with the broken kick: 0, 6, 10, and the octave as a pickup
-            bassNote(p, b, root, 56, 5);
-            bassNote(p, b + 6, root, 50, 3);
-            bassNote(p, b + 10, fifth, 52, 4);
-            bassNote(p, b + 14, octave, 44, 2);
+        case bassSub:  // with the half-time kick: 0 and 10
+            bassNote(p, b, root, bassSound, 58, 9);
+            bassNote(p, b + 10, fifth, bassSound, 50, 5);
             break;
-        case bassRolling:
+        case bassGrowl:
             for (int row = 0; row < 16; ++row) {
-                static const int volumes[4] = {56, 34, 46, 34};
-                bassNote(p, b + row, row % 4 == 2 ? octave : root, volumes[row % 4], 0);
+                if (row % 4 == 1) continue;  // a breath after every beat
+                bool up = row % 4 == 2;
+                play(p, b + row, bassChannel, uint8_t(up ? octave + 12 : octave), growlSound,
+                     row % 4 == 0 ? 58
+                     : up         ? 48
+                                  : 42);
             }
             break;
         case bassDrive:
             for (int row = 0; row < 16; row += 2)
-                bassNote(p, b + row, row % 4 == 2 ? octave : root, row % 4 ? 44 : 50, 0);
+                bassNote(p, b + row, row % 4 == 2 ? octave : root, bassSound, row % 4 ? 56 : 64, 0);
             break;
         case bassStab:
-            if (bar == 0) bassNote(p, s.drums == drumsHit ? 4 : 0, root, 60, 20);
+            if (bar == 0) bassNote(p, s.drums == drumsHit ? 4 : 0, root, bassSound, 60, 20);
             break;
         default: break;
         }
     }
+    if (s.breakdownRow < 64) keyOff(p, s.breakdownRow, bassChannel);
+    if (s.endRow < 64) keyOff(p, s.endRow, bassChannel);
 }
 
 void writePads(xmpattern& p, const section& s, padstate& state) {
+    const int shift = s.padShift;
+    auto release = [&](int row) {
+        if (!isEmpty(state.sounding))
+            for (int v = 0; v < 3; ++v) keyOff(p, row, padChannel + 3 * state.set + v);
+        state.sounding = chord{};
+    };
     for (int bar = 0; bar < 4; ++bar) {
         const int row = bar * 16;
         const chord& c = s.bars[bar];
+        if (row >= s.endRow) break;
         if (s.padVolume == 0 || isEmpty(c)) {
-            if (!isEmpty(state.sounding))
-                for (int v = 0; v < 3; ++v) keyOff(p, row, padChannel + 3 * state.set + v);
-            state.sounding = chord{};
+            release(row);
             continue;
         }
         bool finalHit =
             s.drums == drumsFinalHit && bar == 0;  // strikes its chord even when it is already sounding
         if (sameChord(c, state.sounding) && !finalHit) continue;
-        if (!isEmpty(state.sounding))
-            for (int v = 0; v < 3; ++v) keyOff(p, row, padChannel + 3 * state.set + v);
+        release(row);
         state.set = 1 - state.set;
         for (int v = 0; v < 3; ++v) {
             int channel = padChannel + 3 * state.set + v;
-            play(p, row, channel, c.voices[v], padSound, s.padVolume - (v == 1 ? 4 : 0));
+            play(p, row, channel, uint8_t(c.voices[v] + shift), padSound, s.padVolume - (v == 1 ? 4 : 0));
             setEffect(p, row, channel, setPanning, padPanning[v]);
         }
         state.sounding = c;
     }
-    if (s.drums == drumsFinalHit) {  // the last chord is a stab that rings out
-        for (int v = 0; v < 3; ++v) keyOff(p, 12, padChannel + 3 * state.set + v);
-        state.sounding = chord{};
-    }
+    if (s.endRow < 64) release(s.endRow);
+    if (s.drums == drumsFinalHit) release(12);  // the last chord is a stab that rings out
 }
 
 void writeArp(xmpattern& p, const section& s) {
     static const int quarters[] = {0, 2, 1, 2}, eighths[] = {0, 1, 2, 1}, wide[] = {0, 1, 2, 3, 4, 5, 4, 3};
     static const int dottedRows[] = {0, 3, 6, 8, 11, 14}, dotted[] = {0, 3, 4, 1, 5, 2};
     static const int ping[] = {0, 4, 1, 5, 2, 4, 1, 3};
-    static const int climb[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 4, 3, 2, 1};
-    for (int row = 0; row < 64; ++row) {
+    static const int climb[] = {0, 1, 2, 3, 4, 5, 4, 3, 2, 3, 4, 5, 4, 3, 2, 1};
+    const int to = s.breakdownRow < s.endRow ? s.breakdownRow : s.endRow;
+    for (int row = 0; row < to; ++row) {
         const chord& c = s.bars[row / 16];
-        if (isEmpty(c)) continue;
+        if (isEmpty(c) || !(s.arpBars & (1 << (row / 16)))) continue;
         const int inBar = row % 16;
         int index = -1;
         switch (s.arp) {
@@ -118,10 +142,6 @@ void writeArp(xmpattern& p, const section& s) {
             for (int i = 0; i < 6; ++i)
                 if (inBar == dottedRows[i]) index = dotted[i];
             break;
-        case arpFalling:
-            // in order 9 the arpeggio climbs while the picture spins backwards, rows 29–39
-            index = s.order == 9 && row >= 29 && row < 40 ? row % 6 : 5 - row % 6;
-            break;
         case arpPing: index = ping[row % 8]; break;
         case arpClimb: index = climb[inBar]; break;
         default: break;
@@ -131,6 +151,45 @@ void writeArp(xmpattern& p, const section& s) {
         if (s.order <= 3) volume += row / 10;          // the title's arpeggio opens as it goes
         if (s.drums == drumsOutro) volume -= row / 3;  // and the outro's dies away
         play(p, row, arpChannel, arpTone(c, index), pluckSound, volume);
+    }
+    if (to < 64) keyOff(p, to, arpChannel);
+}
+
+void writeColour(xmpattern& p, const section& s) {
+    for (int bar = 0; bar < 4; ++bar) {
+        const int b = bar * 16;
+        const chord& c = s.bars[bar];
+        if (isEmpty(c)) continue;
+        const int v = s.colourVolume;
+        switch (s.colour) {
+        case colourBells:  // a chime on the bar, its answer on rows 6 and 10
+            play(p, b, colourChannel, highTone(c, 0, 3), bellSound, v + 4);
+            play(p, b + 6, colourChannel + 1, highTone(c, 2, 3), bellSound, v - 6);
+            play(p, b + 10, colourChannel, highTone(c, 1, 3), bellSound, v - 2);
+            setEffect(p, b, colourChannel, setPanning, 80);
+            setEffect(p, b + 6, colourChannel + 1, setPanning, 184);
+            break;
+        case colourOrgan:  // the "pah" of beats two and four, and a push on row 10
+            chordStab(p, b + 4, 2, c, 24, organSound, v);
+            chordStab(p, b + 10, 1, c, 24, organSound, v - 10);
+            chordStab(p, b + 12, 2, c, 24, organSound, v);
+            break;
+        case colourCelesta:
+            for (int row = 0; row < 16; row += 2) {
+                int r = b + row;
+                // in order 9 the celesta climbs while the picture spins backwards, rows 29–39
+                bool climbs = s.order == 9 && r >= 29 && r < 40;
+                int index = climbs ? (r / 2) % 6 : 5 - (r / 2) % 6;
+                play(p, r, colourChannel + (r / 2) % 2, highTone(c, index, 2), celestaSound,
+                     v - (row % 4 ? 8 : 0));
+            }
+            break;
+        case colourBrass:  // stabs in 3 + 3 + 4 + 2 + 4
+            for (int row : {0, 3, 6, 10, 12})
+                chordStab(p, b + row, 2, c, -12, brassSound, row ? v - 4 : v + 2);
+            break;
+        default: break;
+        }
     }
 }
 
@@ -146,9 +205,9 @@ bool writeLead(xmpattern& p, const section& s, std::string& error) {
             continue;
         }
         play(p, n.row, leadChannel, n.note, leadSound, s.leadVolume + (n.row % 16 == 0 ? 4 : 0));
-        if (n.length >= 8)  // long notes sing: a vibrato from their fourth row on
-            for (int r = n.row + 4; r < n.row + n.length; ++r)
-                setEffect(p, r, leadChannel, vibrato, r == n.row + 4 ? 0x34 : 0);
+        if (n.length >= 6)  // long notes sing: a gentle vibrato once they have sounded for two rows
+            for (int r = n.row + 2; r < n.row + n.length; ++r)
+                setEffect(p, r, leadChannel, vibrato, r == n.row + 2 ? leadVibrato : 0);
         bool followed = i + 1 < notes.size() && notes[i + 1].note != 0;
         if (!followed && n.row + n.length < p.rows) keyOff(p, n.row + n.length, leadChannel);
     }
@@ -160,7 +219,7 @@ void writeEcho(std::vector<xmpattern>& patterns, int from, int to, int delay, in
     for (size_t i = 0; i < patterns.size(); ++i)
         for (int row = 0; row < patterns[i].rows; ++row) {
             const xmnote source = cellAt(patterns[i], row, from);
-            if (source.note == 0) continue;
+            if (source.note == 0 && source.effect == 0) continue;
             size_t target = i;
             int r = row + delay;
             if (r >= patterns[i].rows) {
@@ -168,6 +227,11 @@ void writeEcho(std::vector<xmpattern>& patterns, int from, int to, int delay, in
                 if (++target >= patterns.size()) continue;
             }
             xmnote& c = cellAt(patterns[target], r, to);
+            if (source.note == 0) {  // the vibrato of a held note: the echo bends with the lead
+                c.effect = source.effect;
+                c.param = source.param;
+                continue;
+            }
             c.note = source.note;
             c.instrument = source.instrument;
             c.volume = source.volume ? uint8_t(0x10 + (source.volume - 0x10) * volumePercent / 100) : 0;

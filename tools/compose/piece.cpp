@@ -20,8 +20,10 @@ bool refuse(std::string& error, const std::string& message) {
 }  // namespace
 
 std::vector<xminstrument> pieceInstruments() {
-    return {synthKick(), synthSnare(), synthClap(), synthClosedHat(), synthOpenHat(), synthCrash(),
-            synthTom(),  synthBass(),  synthPad(),  synthLead(),      synthPluck()};
+    return {synthKick(),  synthSnare(), synthClap(),       synthClosedHat(), synthOpenHat(),
+            synthCrash(), synthTom(),   synthBass(),       synthPad(),       synthLead(),
+            synthPluck(), synthBell(),  synthOrgan(),      synthCelesta(),   synthGrowl(),
+            synthBrass(), synthRim(),   synthTambourine(), synthShaker(),    synthRide()};
 }
 
 bool composePiece(const pieceoptions& options, xmmodule& module, std::string& error) {
@@ -38,11 +40,12 @@ bool composePiece(const pieceoptions& options, xmmodule& module, std::string& er
         writeBass(p, s);
         writePads(p, s, pads);
         writeArp(p, s);
+        writeColour(p, s);
         if (!writeLead(p, s, error)) return false;
         patterns.push_back(p);
     }
     writeEcho(patterns, leadChannel, echoChannel, 3, 40, 200);
-    writeEcho(patterns, arpChannel, arpEchoChannel, 3, 45, 208);
+    writeEcho(patterns, arpChannel, arpEchoChannel, 3, 30, 208);
 
     module = xmmodule{};
     module.name = "tundras";

@@ -38,7 +38,9 @@ enum piecechannel {
     echoChannel = 13,  // the lead, three rows later
     arpChannel = 14,
     arpEchoChannel = 15,
-    pieceChannels = 16,
+    colourChannel = 16,  // three channels: each world's own voice (bells, organ, celesta, brass)
+    percChannel = 19,    // each world's own percussion (rim, tambourine, shaker, ride)
+    pieceChannels = 20,
 };
 
 // Instrument numbers of the piece.
@@ -54,10 +56,20 @@ enum piecesound {
     padSound,
     leadSound,
     pluckSound,
-    soundCount = pluckSound,
+    bellSound,        // the lantern night (orders 4–5) only
+    organSound,       // the fair (orders 6–7) only
+    celestaSound,     // the snowy fir (orders 8–9) only
+    growlSound,       // the harbour (orders 10–11) only
+    brassSound,       // the koi pond (orders 12–13) only
+    rimSound,         // the snowy fir only
+    tambourineSound,  // the fair only
+    shakerSound,      // the harbour only
+    rideSound,        // the koi pond only
+    soundCount = rideSound,
 };
 // The tonal instruments: each sounds A-4 at 440 Hz.
-const piecesound tonalSounds[] = {bassSound, padSound, leadSound, pluckSound};
+const piecesound tonalSounds[] = {bassSound,  padSound,     leadSound,  pluckSound, bellSound,
+                                  organSound, celestaSound, growlSound, brassSound};
 
 // The instruments, numbered as above (the first is instrument 1).
 std::vector<xminstrument> pieceInstruments();

@@ -40,29 +40,30 @@ public:
 // The notes of `text`; false with a message when a token is not a note or a bar line is misplaced.
 bool parsePhrase(const std::string& text, std::vector<phrasenote>& notes, std::string& error);
 
-// How a section plays: one value per part, chosen from the styles each part knows.
+// How a section plays: one value per part, chosen from the styles each part knows. Each world has a
+// drum style of its own, and a voice and a percussion sound that no other world uses.
 enum drumstyle {
     drumsNone,
     drumsHit,
     drumsIntroHats,
     drumsIntroKick,
     drumsIntroFull,
-    drumsStraight,
-    drumsSixteenths,
-    drumsBroken,
-    drumsDriving,
-    drumsClimax,
+    drumsLantern,  // orders 4–5: four on the floor, closed hats, snare backbeat
+    drumsFair,     // orders 6–7: oom-pah kick, tambourine, claps on the backbeat
+    drumsSnow,     // orders 8–9: half time, rims, soft snare, no hats
+    drumsHarbour,  // orders 10–11: driving kick, shaker sixteenths, snare and clap
+    drumsKoi,      // orders 12–13: kick with sixteenth pickups, ride, snare rolls
     drumsOutro,
     drumsFinalHit
 };
 enum bassstyle {
     bassNone,
     bassHeld,
-    bassOffbeat,
-    bassOctaves,
-    bassSyncopated,
-    bassRolling,
-    bassDrive,
+    bassOffbeat,  // the root on the bar, its octave on the off-beats
+    bassOompah,   // root and fifth on beats one and three
+    bassSub,      // long low notes with the half-time kick
+    bassGrowl,    // the harbour's rolling sixteenths on its own sound
+    bassDrive,    // eighths in octaves
     bassStab
 };
 enum arpstyle {
@@ -71,11 +72,16 @@ enum arpstyle {
     arpEighths,
     arpWideEighths,
     arpSixteenths,
-    arpUpDown,
     arpDotted,
-    arpFalling,
     arpPing,
     arpClimb
+};
+enum colourstyle {
+    colourNone,
+    colourBells,    // lantern bells chiming the chord
+    colourOrgan,    // the fair organ's chords on the "pah"
+    colourCelesta,  // a celesta falling through the chord
+    colourBrass     // brass stabs, the climax
 };
 
 // One order of the piece.
@@ -88,9 +94,15 @@ public:
     bassstyle bass = bassNone;
     arpstyle arp = arpNone;
     int arpVolume = 0;
+    int arpBars = 0xF;  // bit b set: the arpeggio plays in bar b
+    colourstyle colour = colourNone;
+    int colourVolume = 0;
     int padVolume = 0;
+    int padShift = -12;     // semitones from the written voicing: most worlds keep the pads under the lead
     const char* lead = "";  // phrase of the lead, empty for none
     int leadVolume = 0;
+    int breakdownRow = 64;  // from this row on kick, bass, hats and percussion rest: the breakdown
+    int endRow = 64;        // every tonal part is let go by this row, so the order ends in silence
 };
 
 // The sections of orders 0–15, in order.
@@ -108,8 +120,9 @@ public:
 };
 void writePads(xmpattern& p, const section& s, padstate& state);
 void writeArp(xmpattern& p, const section& s);
+void writeColour(xmpattern& p, const section& s);
 bool writeLead(xmpattern& p, const section& s, std::string& error);
 // Every note of `from` again on `to`, `delay` rows later (carried into the next pattern), at
-// `volumePercent` of its volume and at `panning`.
+// `volumePercent` of its volume and at `panning`, with the effects (vibrato) that follow it.
 void writeEcho(std::vector<xmpattern>& patterns, int from, int to, int delay, int volumePercent,
                uint8_t panning);

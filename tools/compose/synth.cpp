@@ -187,65 +187,70 @@ std::vector<int16_t> normalisedPcm(const std::vector<double>& frames, double pea
     return out;
 }
 
-// A sine that falls from 170 Hz to 48 Hz, softly clipped, with a click of noise at its start.
+// A sine swept from 160 Hz down to 52 Hz in about 40 ms, a short body (20 dB down within 250 ms) and a
+// click of darkened noise at its start; only gently driven, so that its tail does not hang on.
 xminstrument synthKick() {
     double phase = 0;
-    return drum("kick", 0.5, 128, 0x1234567u, [&](double t, noisesource& n) {
-        double hz = 48.0 + 122.0 * std::exp(-t * 30.0);
+    biquad lp = lowPass(3000, 0.7);
+    return drum("kick", 0.4, 128, 0x1234567u, [=](double t, noisesource& n) mutable {
+        double hz = 52.0 + 108.0 * std::exp(-t * 28.0);
         phase += 2 * pi * hz / sampleRate;
-        double body = std::sin(phase) * std::exp(-t * 4.8);
-        double click = nextNoise(n) * std::exp(-t * 500.0) * 0.25;
-        return std::tanh(2.6 * (body + click));  // driven: a fuller body at the same peak
+        double body = std::sin(phase) * std::exp(-t * 11.0);
+        double click = filterStep(lp, nextNoise(n)) * std::exp(-t * 300.0) * 0.5;
+        return std::tanh(1.3 * (body + click));
     });
 }
 
-// Two drum-head tones under bright noise with a longer tail.
+// Two drum-head tones under noise that is band-limited to 1.4–7 kHz, so that the snare cracks without a
+// fizz in the top octave.
 xminstrument synthSnare() {
-    biquad hp = highPass(1400, 0.7), bp = bandPass(4500, 0.8);
-    return drum("snare", 0.35, 120, 0x2345678u, [=](double t, noisesource& n) mutable {
+    biquad hp = highPass(1400, 0.7), lp1 = lowPass(7000, 0.6), lp2 = lowPass(7000, 0.6),
+           bp = bandPass(3200, 0.9);
+    return drum("snare", 0.3, 120, 0x2345678u, [=](double t, noisesource& n) mutable {
         double white = nextNoise(n);
-        double noise =
-            filterStep(hp, white) * std::exp(-t * 10.0) + 0.5 * filterStep(bp, white) * std::exp(-t * 40.0);
+        double band = filterStep(lp2, filterStep(lp1, filterStep(hp, white)));
+        double noise = band * std::exp(-t * 14.0) + 0.5 * filterStep(bp, white) * std::exp(-t * 40.0);
         double tone =
-            (std::sin(2 * pi * 185.0 * t) + 0.6 * std::sin(2 * pi * 330.0 * t)) * std::exp(-t * 22.0);
-        return std::tanh(2.4 * (0.8 * noise + 0.45 * tone));  // driven, so it cuts through at the same peak
+            (std::sin(2 * pi * 185.0 * t) + 0.6 * std::sin(2 * pi * 330.0 * t)) * std::exp(-t * 24.0);
+        return std::tanh(2.0 * (0.9 * noise + 0.45 * tone));
     });
 }
 
 // Three quick bursts of band-passed noise, then a short room tail.
 xminstrument synthClap() {
-    biquad bp = bandPass(1150, 1.4), hp = highPass(600, 0.7);
-    return drum("clap", 0.35, 140, 0x3456789u, [=](double t, noisesource& n) mutable {
-        double e = std::exp(-t * 16.0) * 0.55;
+    biquad bp = bandPass(1600, 1.1), hp = highPass(700, 0.7), lp = lowPass(6500, 0.7);
+    return drum("clap", 0.3, 140, 0x3456789u, [=](double t, noisesource& n) mutable {
+        double e = std::exp(-t * 18.0) * 0.55;
         for (double start : {0.0, 0.009, 0.018, 0.027})
             if (t >= start) e += std::exp(-(t - start) * 260.0) * (start < 0.027 ? 1.0 : 1.3);
-        return std::tanh(2.0 * filterStep(hp, filterStep(bp, nextNoise(n))) * e);
+        return std::tanh(2.0 * filterStep(lp, filterStep(hp, filterStep(bp, nextNoise(n)))) * e);
     });
 }
 
 xminstrument synthClosedHat() {
-    biquad hp = highPass(7000, 0.8), hpm = highPass(6000, 0.8);
-    return drum("closed hat", 0.09, 168, 0x456789Au, [=](double t, noisesource& n) mutable {
-        double e = std::exp(-t * 60.0);
-        return (0.7 * filterStep(hp, nextNoise(n)) + 0.5 * filterStep(hpm, metal(t, 2.1))) * e;
+    biquad hp = highPass(6500, 0.8), hpm = highPass(5500, 0.8), lp = lowPass(11000, 0.7);
+    return drum("closed hat", 0.07, 168, 0x456789Au, [=](double t, noisesource& n) mutable {
+        double e = std::exp(-t * 70.0);
+        return filterStep(lp, 0.7 * filterStep(hp, nextNoise(n)) + 0.5 * filterStep(hpm, metal(t, 2.1))) * e;
     });
 }
 
 xminstrument synthOpenHat() {
-    biquad hp = highPass(6500, 0.8), hpm = highPass(5500, 0.8);
-    return drum("open hat", 0.5, 176, 0x56789ABu, [=](double t, noisesource& n) mutable {
-        double e = std::exp(-t * 7.5) * (1 - std::exp(-t * 800.0));
-        return (0.7 * filterStep(hp, nextNoise(n)) + 0.6 * filterStep(hpm, metal(t, 2.1))) * e;
+    biquad hp = highPass(6000, 0.8), hpm = highPass(5000, 0.8), lp = lowPass(11000, 0.7);
+    return drum("open hat", 0.4, 176, 0x56789ABu, [=](double t, noisesource& n) mutable {
+        double e = std::exp(-t * 9.0) * (1 - std::exp(-t * 800.0));
+        return filterStep(lp, 0.7 * filterStep(hp, nextNoise(n)) + 0.6 * filterStep(hpm, metal(t, 2.1))) * e;
     });
 }
 
-// Bright noise and metal with a long, slowly falling wash.
+// Noise and metal with a long, slowly falling wash, darkened above 9 kHz.
 xminstrument synthCrash() {
-    biquad hp = highPass(3500, 0.7), hpm = highPass(3000, 0.7), lp = lowPass(14000, 0.7);
-    return drum("crash", 2.6, 96, 0x6789ABCu, [=](double t, noisesource& n) mutable {
-        double e = 0.65 * std::exp(-t * 1.7) + 0.35 * std::exp(-t * 9.0);
+    biquad hp = highPass(3000, 0.7), hpm = highPass(2500, 0.7), lp = lowPass(9000, 0.7),
+           lp2 = lowPass(9000, 0.7);
+    return drum("crash", 2.4, 96, 0x6789ABCu, [=](double t, noisesource& n) mutable {
+        double e = 0.65 * std::exp(-t * 1.9) + 0.35 * std::exp(-t * 9.0);
         double wash = filterStep(hp, nextNoise(n)) + 0.55 * filterStep(hpm, metal(t, 3.3));
-        return filterStep(lp, wash) * e * (1 - std::exp(-t * 1500.0));
+        return filterStep(lp2, filterStep(lp, wash)) * e * (1 - std::exp(-t * 1500.0));
     });
 }
 
@@ -258,43 +263,104 @@ xminstrument synthTom() {
     });
 }
 
-// A filtered saw with a strong fundamental, brighter in its first moment.
+// A rim click: a short knock of wood at 820 Hz and a tick of noise.
+xminstrument synthRim() {
+    biquad bp = bandPass(1800, 1.5);
+    return drum("rim", 0.09, 150, 0x89ABCDEu, [=](double t, noisesource& n) mutable {
+        double knock = std::sin(2 * pi * 820.0 * t) * std::exp(-t * 70.0);
+        return 0.8 * knock + 1.2 * filterStep(bp, nextNoise(n)) * std::exp(-t * 160.0);
+    });
+}
+
+// A tambourine: jingles of metal in four quick shakes, the noise kept below 10 kHz.
+xminstrument synthTambourine() {
+    biquad hp = highPass(4500, 0.8), lp = lowPass(10000, 0.7), lp2 = lowPass(10000, 0.7);
+    return drum("tambourine", 0.25, 196, 0x9ABCDEFu, [=](double t, noisesource& n) mutable {
+        double e = 0;
+        for (double start : {0.0, 0.012, 0.026, 0.041})
+            if (t >= start) e += std::exp(-(t - start) * 45.0) * (1 - std::exp(-(t - start) * 900.0));
+        double jingle = metal(t, 4.3) * 0.6 + nextNoise(n);
+        return filterStep(lp2, filterStep(lp, filterStep(hp, jingle))) * e;
+    });
+}
+
+// A shaker: a breath of noise between 3 and 8 kHz that swells for 15 ms and falls away.
+xminstrument synthShaker() {
+    biquad hp = highPass(3000, 0.7), lp = lowPass(8000, 0.7);
+    return drum("shaker", 0.12, 60, 0xABCDEF1u, [=](double t, noisesource& n) mutable {
+        double e = (1 - std::exp(-t * 120.0)) * std::exp(-t * 38.0);
+        return filterStep(lp, filterStep(hp, nextNoise(n))) * e;
+    });
+}
+
+// A ride: the bell of a cymbal (metal at a low scale) over a quiet, long wash, below 9 kHz.
+xminstrument synthRide() {
+    biquad hpm = highPass(1800, 0.7), hp = highPass(4000, 0.7), lp = lowPass(9000, 0.7);
+    return drum("ride", 1.2, 72, 0xBCDEF12u, [=](double t, noisesource& n) mutable {
+        double bell = filterStep(hpm, metal(t, 1.9)) * std::exp(-t * 6.0);
+        double wash = 0.35 * filterStep(hp, nextNoise(n)) * std::exp(-t * 3.2);
+        return filterStep(lp, bell + wash) * (1 - std::exp(-t * 2000.0));
+    });
+}
+
+// A saw with its second and third harmonics raised, so that it is heard on small speakers, brighter in
+// its first moment.
 xminstrument synthBass() {
     auto spectrum = [](double cutoff) {
-        return [cutoff](int h) { return (h == 1 ? 1.6 : 1.0) / h * lowPassShape(h, cutoff, 4); };
+        return [cutoff](int h) {
+            static const double lift[] = {0, 2.0, 2.0, 2.0, 1.4};  // harmonics 1–4 over the saw's 1/h
+            return (h <= 4 ? lift[h] : 1.0) / h * lowPassShape(h, cutoff, 4);
+        };
     };
     xminstrument ins =
-        singleSample("bass", tonalSample(32768, 55.0, 1, {partialvoice{}}, 48, spectrum(14), spectrum(5)),
+        singleSample("bass", tonalSample(32768, 55.0, 1, {partialvoice{}}, 48, spectrum(12), spectrum(4.5)),
                      128);  // home: A-1
-    ins.volumeEnvelope = envelope({0, 2, 14, 40}, {64, 60, 46, 42}, 3);
+    ins.volumeEnvelope = envelope({0, 2, 14, 40}, {64, 62, 56, 52}, 3);
     ins.fadeout = 0xC00;
     return ins;
 }
 
-// Three detuned saws, softly filtered, with a slow swell: chords in the middle of the field.
+// A growling bass for the harbour: two saws a cycle apart, bright, with a punch at the start.
+xminstrument synthGrowl() {
+    auto saw = [](double cutoff) { return [cutoff](int h) { return 1.0 / h * lowPassShape(h, cutoff, 3); }; };
+    std::vector<partialvoice> voices(2);
+    voices[1].detune = 2, voices[1].gain = 0.8;
+    xminstrument ins = singleSample("growl", tonalSample(32768, 55.0, 1, voices, 64, saw(24), saw(8)), 128);
+    ins.volumeEnvelope = envelope({0, 1, 6, 20}, {64, 60, 52, 48}, 3);
+    ins.fadeout = 0xE00;
+    return ins;
+}
+
+// Three detuned saws, darkly filtered, with a slow swell: chords in the middle of the field. The release
+// takes about 0.4 s, so the chord has cleared by the fourth row of the next.
 xminstrument synthPad() {
-    auto saw = [](int h) { return 1.0 / h * lowPassShape(h, 9, 2); };
+    auto saw = [](int h) { return 1.0 / h * lowPassShape(h, 3, 2); };
     std::vector<partialvoice> voices(3);
     voices[0].detune = -1, voices[0].gain = 0.7;  // one cycle per loop: about 5 cents
     voices[2].detune = 1, voices[2].gain = 0.7;
     xminstrument ins =
         singleSample("pad", tonalSample(65536, 220.0, 0, voices, 24, saw, saw), 128);  // home: A-3
-    ins.volumeEnvelope = envelope({0, 18, 48}, {0, 64, 54}, 2);
-    ins.fadeout = 0x1C0;
+    ins.volumeEnvelope = envelope({0, 18, 48}, {0, 64, 60}, 2);
+    ins.fadeout = 0xC00;
     return ins;
 }
 
-// A hollow square with a touch of even harmonics and a second voice a few cents above.
+// The lead: a reed whose second to fifth harmonics are as strong as its fundamental, and a second
+// voice a few cents above; the sustain keeps its harmonics, so it sings rather than rings at one
+// frequency.
 xminstrument synthLead() {
-    auto square = [](double cutoff) {
-        return [cutoff](int h) { return (h % 2 ? 1.0 : 0.25) / h * lowPassShape(h, cutoff, 2); };
+    auto reed = [](double cutoff) {
+        return [cutoff](int h) {
+            static const double body[] = {0, 0.6, 0.5, 0.45, 0.32, 0.3, 0.2};  // harmonics 1–6
+            return (h <= 6 ? body[h] : 1.2 / h) * lowPassShape(h, cutoff, 2);
+        };
     };
     std::vector<partialvoice> voices(2);
-    voices[1].detune = 1, voices[1].gain = 0.45;
+    voices[1].detune = 1, voices[1].gain = 0.3;
     xminstrument ins =
-        singleSample("lead", tonalSample(32768, 440.0, 1, voices, 18, square(14), square(6)), 112);
-    ins.volumeEnvelope = envelope({0, 1, 8, 24}, {0, 64, 52, 46}, 3);
-    ins.fadeout = 0x700;
+        singleSample("lead", tonalSample(32768, 440.0, 1, voices, 24, reed(13), reed(10)), 112);
+    ins.volumeEnvelope = envelope({0, 1, 8, 24}, {0, 64, 60, 58}, 3);
+    ins.fadeout = 0x900;
     return ins;
 }
 
@@ -307,5 +373,59 @@ xminstrument synthPluck() {
         "pluck", tonalSample(32768, 440.0, 1, {partialvoice{}}, 12, string(10), string(2.5)), 84);
     ins.volumeEnvelope = envelope({0, 3, 10, 28, 64}, {64, 44, 22, 8, 0}, -1);
     ins.fadeout = 0x800;
+    return ins;
+}
+
+// A lantern bell: a glassy fundamental with its third and fifth harmonics, struck and ringing away.
+xminstrument synthBell() {
+    auto struck = [](int h) {
+        static const double a[] = {0, 1.0, 0.18, 0.55, 0.08, 0.3, 0.05, 0.12};
+        return h < 8 ? a[h] : 0.0;
+    };
+    auto ringing = [](int h) { return h == 1 ? 1.0 : h == 3 ? 0.3 : 0.0; };
+    xminstrument ins =
+        singleSample("bell", tonalSample(32768, 880.0, 1, {partialvoice{}}, 7, struck, ringing), 72);
+    ins.volumeEnvelope = envelope({0, 2, 12, 40, 90}, {64, 48, 28, 10, 0}, -1);
+    ins.fadeout = 0x600;
+    return ins;
+}
+
+// A fairground organ: drawbars at the fundamental, octave, twelfth and the octaves above; on at once,
+// off at once.
+xminstrument synthOrgan() {
+    auto drawbars = [](int h) {
+        static const double a[] = {0, 1.0, 0.7, 0.45, 0.5, 0, 0.25, 0, 0.3};
+        return h < 9 ? a[h] : 0.0;
+    };
+    xminstrument ins =
+        singleSample("organ", tonalSample(32768, 440.0, 0, {partialvoice{}}, 8, drawbars, drawbars), 200);
+    ins.volumeEnvelope = envelope({0, 1, 4}, {0, 64, 56}, 2);
+    ins.fadeout = 0xFFF;
+    return ins;
+}
+
+// A celesta: a soft fundamental with the fourth harmonic of its struck bar, falling quickly.
+xminstrument synthCelesta() {
+    auto bar = [](int h) { return h == 1 ? 1.0 : h == 2 ? 0.1 : h == 4 ? 0.4 : 0.0; };
+    auto held = [](int h) { return h == 1 ? 1.0 : h == 4 ? 0.08 : 0.0; };
+    xminstrument ins =
+        singleSample("celesta", tonalSample(32768, 880.0, 1, {partialvoice{}}, 4, bar, held), 180);
+    ins.volumeEnvelope = envelope({0, 2, 10, 30, 60}, {64, 40, 20, 6, 0}, -1);
+    ins.fadeout = 0x800;
+    return ins;
+}
+
+// Brass for the climax: three saws a few cents apart under a filter, with a blown attack.
+xminstrument synthBrass() {
+    auto horn = [](double cutoff) {
+        return [cutoff](int h) { return 1.0 / h * lowPassShape(h, cutoff, 3); };
+    };
+    std::vector<partialvoice> voices(3);
+    voices[0].detune = -1, voices[0].gain = 0.8;
+    voices[2].detune = 1, voices[2].gain = 0.8;
+    xminstrument ins =
+        singleSample("brass", tonalSample(65536, 220.0, 1, voices, 32, horn(10), horn(5)), 128);
+    ins.volumeEnvelope = envelope({0, 3, 8, 20}, {20, 64, 56, 52}, 3);
+    ins.fadeout = 0xC00;
     return ins;
 }

@@ -53,3 +53,12 @@ xminstrument synthBass();
 xminstrument synthPad();
 xminstrument synthLead();
 xminstrument synthPluck();
+xminstrument synthBell();     // the lantern night's
+xminstrument synthOrgan();    // the fair's
+xminstrument synthCelesta();  // the snowy fir's
+xminstrument synthGrowl();    // the harbour's bass
+xminstrument synthBrass();    // the koi pond's, the climax
+xminstrument synthRim();
+xminstrument synthTambourine();
+xminstrument synthShaker();
+xminstrument synthRide();
