@@ -41,6 +41,13 @@ TEST(arguments, aBadArgumentGivesOneLineAndStatusTwo) {
         {{"positions", "extra"}, "unknown argument 'extra'"},
         {{"bench", "--fps", "1000"}, "found '1000'"},
         {{"info", "--module"}, "missing value after '--module'"},
+        {{"hashes", "--fps", "0"}, "--fps takes a whole number from 1 to 240, found '0'"},
+        {{"hashes", "--compare", "a.txt"}, "--compare takes two listings, BEFORE and AFTER, found 'a.txt'"},
+        {{"hashes", "--compare", "/no/such.txt", "/no/such.txt"}, "cannot read /no/such.txt"},
+        {{"hashes", "--compare", "a", "b", "-o", "c"}, "runs nothing; it takes no '-o'"},
+        {{"hashes", "--against", "/no/such.txt", "--module", fast}, "cannot read /no/such.txt"},
+        {{"hashes", "--module", "/no/such.xm"}, "--module cannot be played (File not found): '/no/such.xm'"},
+        {{"hashes", "--frames"}, "unknown argument '--frames'"},
     };
     for (const badCase& c : cases) {
         toolResult r = runTool(c.arguments);
@@ -57,7 +64,8 @@ TEST(arguments, aBadArgumentGivesOneLineAndStatusTwo) {
 TEST(arguments, everyCommandHasItsHelp) {
     toolResult all = runTool({"--help"});
     EXPECT_EQ(all.status, 0);
-    for (const char* command : {"capture", "still", "sheet", "play", "info", "positions", "bench"}) {
+    for (const char* command :
+         {"capture", "still", "sheet", "play", "info", "positions", "bench", "hashes"}) {
         EXPECT_NE(all.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
         toolResult r = runTool({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;

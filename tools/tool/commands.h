@@ -25,3 +25,4 @@ extern const command playCommand;
 extern const command positionsCommand;
 extern const command benchCommand;
 extern const command framingCommand;
+extern const command hashesCommand;

@@ -7,8 +7,9 @@
 
 #include "commands.h"
 
-static const command* const commands[] = {&captureCommand, &stillCommand,     &sheetCommand, &playCommand,
-                                          &infoCommand,    &positionsCommand, &benchCommand, &framingCommand};
+static const command* const commands[] = {&captureCommand, &stillCommand,   &sheetCommand,
+                                          &playCommand,    &infoCommand,    &positionsCommand,
+                                          &benchCommand,   &framingCommand, &hashesCommand};
 
 int badArgument(const command& c, const char* message, const char* argument) {
     std::fprintf(stderr, "paperlantern-tool %s: %s '%s' (see paperlantern-tool %s --help)\n", c.name, message,

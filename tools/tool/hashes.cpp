@@ -1,0 +1,185 @@
+// hashes: one hash per frame of a deterministic run and one for its audio, and the comparison of
+// two runs, to prove that a change leaves every frame of the show as it was.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "commands.h"
+#include "framehash.h"
+#include "music/music.h"
+#include "music/offline.h"
+#include "platform/offscreen.h"
+#include "platform/platform.h"
+#include "progress.h"
+#include "show/show.h"
+#include "showrun.h"
+#include "state/state.h"
+
+namespace {
+
+struct hashrun {
+    listing result;
+    hasher audio;
+    progress bar;
+};
+
+void hashFrame(const uint8_t* rgba, int width, int height, int frame, void* user) {
+    auto* r = static_cast<hashrun*>(user);
+    if (size_t(frame) >= r->result.frames.size()) r->result.frames.resize(size_t(frame) + 1);
+    framehash& f = r->result.frames[size_t(frame)];
+    f.frame = frame;
+    f.hash = hashBytes(rgba, size_t(width) * height * 4);
+    showProgress(r->bar, frame + 1);
+}
+
+void hashAudio(const float* stereo, int frames, void* user) {
+    auto* r = static_cast<hashrun*>(user);
+    feed(r->audio, stereo, size_t(frames) * 2 * sizeof(float));
+    r->result.audioFrames += frames;
+}
+
+// The module's bytes, hashed as the frames are: a listing names the module it was made with.
+bool hashModule(const std::string& path, listing& l) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    l.moduleBytes = int64_t(bytes.size());
+    l.moduleHash = hashBytes(bytes.data(), bytes.size());
+    return true;
+}
+
+// Both listings read, compared and reported on standard output: 0 identical, 1 different, 2 unreadable.
+int compareFiles(const char* beforePath, const char* afterPath) {
+    listing before, after;
+    std::string why;
+    if (!readListing(beforePath, before, why) || !readListing(afterPath, after, why))
+        return badArgument(hashesCommand, why.c_str(), "--compare");
+    comparison c = compareListings(before, after);
+    if (!c.comparable) return badArgument(hashesCommand, (c.why + ":").c_str(), afterPath);
+    return reportComparison(stdout, c, before, after, 20) ? 0 : 1;
+}
+
+int run(int argc, char** argv) {
+    const char *module = nullptr, *output = nullptr, *against = nullptr;
+    const char* compared[2] = {nullptr, nullptr};
+    int fps = 60;
+    for (int i = 0; i < argc; i++) {
+        const char* a = argv[i];
+        const char** value = !std::strcmp(a, "-o")          ? &output
+                             : !std::strcmp(a, "--module")  ? &module
+                             : !std::strcmp(a, "--against") ? &against
+                                                            : nullptr;
+        if (value) {
+            if (!(*value = optionValue(hashesCommand, argc, argv, i))) return 2;
+        } else if (!std::strcmp(a, "--fps")) {
+            const char* v = optionValue(hashesCommand, argc, argv, i);
+            if (!v || !wholeNumber(hashesCommand, "--fps", v, 1, 240, fps)) return 2;
+        } else if (!std::strcmp(a, "--compare")) {
+            if (i + 2 >= argc)
+                return badArgument(hashesCommand, "--compare takes two listings, BEFORE and AFTER, found",
+                                   i + 1 < argc ? argv[i + 1] : "none");
+            compared[0] = argv[++i];
+            compared[1] = argv[++i];
+        } else {
+            return badArgument(hashesCommand, "unknown argument", a);
+        }
+    }
+    if (compared[0]) {
+        if (module || output || against)
+            return badArgument(hashesCommand, "--compare reads two listings and runs nothing; it takes no",
+                               module   ? "--module"
+                               : output ? "-o"
+                                        : "--against");
+        return compareFiles(compared[0], compared[1]);
+    }
+
+    std::string path = modulePath(module);
+    const char* why = "";
+    std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    if (timeline.empty()) return refuseModule(hashesCommand, module, path, why);
+    hashrun r;
+    r.result.fps = fps;
+    if (!hashModule(path, r.result)) return refuseModule(hashesCommand, module, path, std::strerror(errno));
+
+    // The earlier run is read first, so that a listing of another module or frame rate is refused
+    // before the minutes of this one.
+    listing earlier;
+    if (against) {
+        std::string problem;
+        if (!readListing(against, earlier, problem))
+            return badArgument(hashesCommand, problem.c_str(), against);
+        comparison c = compareListings(earlier, r.result);
+        if (!c.comparable) return badArgument(hashesCommand, (c.why + ":").c_str(), against);
+    }
+    FILE* out = stdout;
+    if (output && !(out = std::fopen(output, "w"))) {
+        std::fprintf(stderr, "paperlantern-tool hashes: cannot write %s\n", output);
+        return 1;
+    }
+
+    startProgress(r.bar, showFrames(timeline, fps), fps);
+    setFrameSink(hashFrame, &r);
+    setAudioSink(hashAudio, &r);
+    if (int status = beginRun(hashesCommand, module, path, fps)) {
+        if (output) std::fclose(out);
+        return status;
+    }
+    std::vector<framehash> heard;
+    while (showGoesOn()) {
+        directFrame();
+        if (!showGoesOn()) break;  // the frame that hears the end is not the show's
+        heard.push_back({int(heard.size()), 0, musicOrder(), musicRow()});
+        swapBuffers();
+    }
+    endRun();  // every frame presented has been handed over by now
+    setFrameSink(nullptr, nullptr);
+    setAudioSink(nullptr, nullptr);
+    endProgress(r.bar);
+    r.result.frames.resize(heard.size());
+    for (size_t i = 0; i < heard.size(); i++) {
+        r.result.frames[i].frame = int(i);
+        r.result.frames[i].order = heard[i].order;
+        r.result.frames[i].row = heard[i].row;
+    }
+    r.result.audioHash = digest(r.audio);
+
+    if (output || !against) printListing(out, r.result);
+    if (output && std::fclose(out) != 0) {
+        std::fprintf(stderr, "paperlantern-tool hashes: cannot write %s\n", output);
+        return 1;
+    }
+    if (!against) return 0;
+    comparison c = compareListings(earlier, r.result);
+    return reportComparison(stdout, c, earlier, r.result, 20) ? 0 : 1;
+}
+
+}  // namespace
+
+const command hashesCommand = {
+    "hashes", "one hash per frame and one for the audio; compares two runs",
+    "usage: paperlantern-tool hashes [--fps N] [--module PATH] [-o FILE] [--against FILE]\n"
+    "       paperlantern-tool hashes --compare BEFORE AFTER\n"
+    "\n"
+    "Runs the whole show deterministically on the offscreen backend, as capture does, and prints a\n"
+    "listing: the module played (its size and hash), the frame rate, one line per frame of the show,\n"
+    "'FRAME HASH ORDER ROW' (the hash of the frame's RGBA bytes as read back, the order and row\n"
+    "heard while it was drawn), and one line for the whole audio, 'audio FRAMES HASH'. Two listings\n"
+    "that agree mean every frame is the same to the byte and so is the sound: run it before and\n"
+    "after a change that must not alter the picture, on a copy of the module kept aside.\n"
+    "\n"
+    "  -o FILE          write the listing to FILE instead of standard output\n"
+    "  --against FILE   compare this run with the listing in FILE and say how they differ\n"
+    "                   (the listing is then not printed, unless -o asks for it)\n"
+    "  --compare A B    compare two listings made earlier; runs nothing\n"
+    "  --fps N          frames a second, 1 to 240 (default 60)\n"
+    "  --module PATH    play this XM module instead of the bundle's own\n"
+    "\n"
+    "A comparison prints 'identical: ...' and exits with 0, or the differing frames as ranges with\n"
+    "their times, positions and scene windows and exits with 1. A listing of another module or\n"
+    "frame rate is refused (status 2) before the run starts. A progress bar on standard error.\n",
+    run};
