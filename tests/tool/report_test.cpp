@@ -110,4 +110,45 @@ TEST(bench, tablesEveryWindowAndAccountsForEveryFrame) {
     EXPECT_EQ(last.status, 0) << last.err;
 }
 
+TEST(bench, countTablesWhatEveryWindowAsksOfGl) {
+    toolResult r = runTool({"bench", "--count", "--fps", "10", "--module", modules + "/fast.xm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("bare frame"), std::string::npos) << "counted, not timed";
+    std::istringstream in(r.out.substr(r.out.find("\nwindow ")));
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);  // the column names
+    int rows = 0, frames = 0, whole = -1;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line.substr(22));
+        int n = 0;
+        double calls, replays, vertices, triangles, lines, smooth, fragments, most, blended, copies, clears;
+        fields >> n >> calls >> replays >> vertices >> triangles >> lines >> smooth >> fragments >> most >>
+            blended >> copies >> clears;
+        ASSERT_FALSE(fields.fail()) << line;
+        EXPECT_GE(clears, 1.0) << line;    // every frame starts with one
+        EXPECT_LE(smooth, lines) << line;  // a share of the lines
+        EXPECT_LE(blended, fragments) << line;
+        EXPECT_LE(fragments, most) << line;
+        EXPECT_GT(fragments, 0.3) << line;  // the black frame alone covers a good part of the screen
+        // Only the feedback scene copies the frame into its texture, once a frame.
+        EXPECT_EQ(copies, line.rfind("order 8 ", 0) == 0 ? 1.0
+                          : line.rfind("whole", 0) == 0  ? copies
+                                                         : 0.0)
+            << line;
+        if (line.rfind("order 4  rows 0-29", 0) == 0) {
+            EXPECT_GT(replays, 500) << "a disc list at every vertex: " << line;
+            EXPECT_GT(triangles, 10000) << line;
+        }
+        if (line.rfind("whole show", 0) == 0)
+            whole = n;
+        else {
+            frames += n;
+            rows++;
+        }
+    }
+    EXPECT_EQ(rows, windows + 1);
+    EXPECT_EQ(whole, frames);
+}
+
 }  // namespace

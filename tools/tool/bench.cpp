@@ -11,6 +11,7 @@
 #include "allocations.h"
 #include "arguments.h"
 #include "commands.h"
+#include "glcount.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "show/show.h"
@@ -63,9 +64,71 @@ void printRow(const char* name, const costs& c, double bareMedian) {
                 total.p99 / bareMedian, allocations);
 }
 
+// What the frames of one window ask of GL, summed over them.
+struct tally {
+    int frames = 0;
+    glcounts sum, most;  // most: the largest count of any one frame, column by column
+};
+
+void add(tally& t, const glcounts& c) {
+    t.frames++;
+    int64_t glcounts::*columns[] = {
+        &glcounts::calls,         &glcounts::listReplays,     &glcounts::vertices,      &glcounts::triangles,
+        &glcounts::lines,         &glcounts::wideSmoothLines, &glcounts::blendedPixels, &glcounts::fragments,
+        &glcounts::textureCopies, &glcounts::clears};
+    for (auto column : columns) {
+        t.sum.*column += c.*column;
+        t.most.*column = std::max(t.most.*column, c.*column);
+    }
+}
+
+void printTally(const char* name, const tally& t) {
+    if (!t.frames) return;
+    double n = t.frames;
+    const glcounts& s = t.sum;
+    std::printf("%-22s %6d  %6.0f %6.0f %7.0f %6.0f %6.0f %6.0f  %6.2f %6.2f %7.2f  %5.2f %5.2f\n", name,
+                t.frames, s.calls / n, s.listReplays / n, s.vertices / n, s.triangles / n, s.lines / n,
+                s.wideSmoothLines / n, s.fragments / n / 1e6, t.most.fragments / 1e6,
+                s.blendedPixels / n / 1e6, s.textureCopies / n, s.clears / n);
+}
+
+// bench --count: the show once through with GL's work counted, per window, instead of timed.
+int count(const char* module, const std::string& path, int fps) {
+    if (int status = beginRun(benchCommand, module, path, fps)) return status;
+    std::vector<tally> windows(size_t(sceneWindowCount) + 1);  // the last: rows between scenes
+    tally all;
+    startCounting();
+    while (showGoesOn()) {
+        directFrame();
+        int window = windowAt(musicOrder(), musicRow());
+        glcounts c = takeCounts();
+        swapBuffers();
+        if (!showGoesOn()) break;  // the frame that hears the end is not the show's
+        add(windows[window < 0 ? size_t(sceneWindowCount) : size_t(window)], c);
+        add(all, c);
+    }
+    stopCounting();
+    endRun();
+    std::printf("per frame, on average over the window's frames (fragments also in its heaviest frame)\n\n");
+    std::printf("%-22s %6s  %6s %6s %7s %6s %6s %6s  %-23s  %5s %5s\n", "", "", "GL", "list", "", "", "",
+                "wide", "fragments, millions", "tex", "");
+    std::printf("%-22s %6s  %6s %6s %7s %6s %6s %6s  %6s %6s %7s  %5s %5s\n", "window", "frames", "calls",
+                "replay", "verts", "tris", "lines", "smooth", "all", "most", "blended", "copy", "clear");
+    std::string lower;
+    for (int i = 0; i < sceneWindowCount; i++) {
+        lower = sceneWindows[i].label;
+        for (char& ch : lower) ch = char(std::tolower(ch));
+        printTally(lower.c_str(), windows[size_t(i)]);
+    }
+    printTally("between scenes", windows.back());
+    printTally("whole show", all);
+    return 0;
+}
+
 int run(int argc, char** argv) {
     const char* module = nullptr;
     int fps = 60;
+    bool counted = false;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
         const char* v = nullptr;
@@ -75,11 +138,14 @@ int run(int argc, char** argv) {
             if (!(v = optionValue(benchCommand, argc, argv, i)) ||
                 !wholeNumber(benchCommand, "--fps", v, 1, 240, fps))
                 return 2;
+        } else if (!std::strcmp(a, "--count")) {
+            counted = true;
         } else {
             return badArgument(benchCommand, "unknown argument", a);
         }
     }
     std::string path = modulePath(module);
+    if (counted) return count(module, path, fps);
     double startUp = nowMs();
     if (int status = beginRun(benchCommand, module, path, fps)) return status;
     glFinish();
@@ -147,7 +213,7 @@ int run(int argc, char** argv) {
 
 const command benchCommand = {
     "bench", "the cost of a frame per scene window, beside a bare frame",
-    "usage: paperlantern-tool bench [--fps N] [--module PATH]\n"
+    "usage: paperlantern-tool bench [--count] [--fps N] [--module PATH]\n"
     "\n"
     "Runs the whole show deterministically on the offscreen backend and prints, per scene window,\n"
     "the median, 99th percentile and worst milliseconds per frame:\n"
@@ -158,6 +224,10 @@ const command benchCommand = {
     "second (those of the GL driver, which compiles shaders as new states appear, are counted\n"
     "apart); and the start-up time. Times are wall-clock on this machine.\n"
     "\n"
+    "  --count        count instead of time what each frame asks of GL, per window: GL calls,\n"
+    "                 display-list replays, vertices, triangles (a quad is two), lines, lines drawn\n"
+    "                 wide and smooth, fragments (samples that passed: all, in the heaviest frame,\n"
+    "                 and those drawn with blending on), texture copies and clears\n"
     "  --fps N        frames a second of the run, 1 to 240 (default 60)\n"
     "  --module PATH  play this XM module instead of the bundle's own\n",
     run};
