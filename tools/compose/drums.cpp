@@ -94,7 +94,7 @@ void title(xmpattern& p, const section& s) {
 void lantern(xmpattern& p, const section& s) {
     const int order = s.order;
     hits(p, kickChannel, kickSound, "x...x...x...x...", 52);
-    hits(p, hatChannel, closedHatSound, "..x...x...x...x.", 28);
+    hits(p, hatChannel, closedHatSound, "..x...x...x...x.", 34);
     hits(p, hatChannel, openHatSound, "..............x.", 26, 48, 64);
     beatGrid(p, order, snareSound, 50, clapSound, 36);
     // rows 28–31: the kick lifts, an open hat rings over the cut, the fill answers the wipes
@@ -118,7 +118,7 @@ void lantern(xmpattern& p, const section& s) {
 void fair(xmpattern& p, const section& s) {
     const int order = s.order;
     hits(p, kickChannel, kickSound, "x.....x.x.......", 58, 0, 64, noteOf("E-4"));  // a tighter kick
-    hits(p, percChannel, tambourineSound, "o.x.o.x.o.x.o.xo", 40);
+    hits(p, percChannel, tambourineSound, "o.x.o.x.o.x.o.xo", 44);
     beatGrid(p, order, clapSound, 48, snareSound, 44);
     // rows 28–31: the tambourine shakes out, claps on the wipes, a tom under the cut
     clear(p, percChannel, 28, 32);
@@ -168,8 +168,8 @@ void snow(xmpattern& p, const section& s) {
 void harbour(xmpattern& p, const section& s) {
     const int order = s.order, to = s.breakdownRow;
     hits(p, kickChannel, kickSound, "x...x...x...x...x...x...x...x.x.", 60, 0, to);
-    hits(p, percChannel, shakerSound, "oxXxoxXxoxXxoxXx", 30, 0, to);
-    hits(p, hatChannel, openHatSound, "..x...x...x...x.", 24, 0, to);
+    hits(p, percChannel, shakerSound, "oxXxoxXxoxXxoxXx", 36, 0, to);
+    hits(p, hatChannel, openHatSound, "..x...x...x...x.", 28, 0, to);
     beatGrid(p, order, snareSound, 60, clapSound, 46);
     for (int row : backbeat)
         if (row < to) hit(p, row, fillChannel, clapSound, 30);

@@ -72,13 +72,13 @@ std::vector<section> compose() {
     std::vector<section> s;
     // Title: the hit of row 4, then the motif over pads, bass and an arpeggio that opens.
     s.push_back(withArp(make(0, {Am(), Am(), F(), F()}, drumsHit, bassStab, 48, "", 0), arpQuarters, 22));
-    s.push_back(withArp(make(1, {C(), C(), G(), G()}, drumsIntroHats, bassHeld, 48,
-                             "E-5:6 D-5:2 C-5:4 D-5:4 | C-5:16 | D-5:6 C-5:2 B-4:4 D-5:4 | D-5:16", 48),
+    s.push_back(withArp(make(1, {C(), C(), G(), G()}, drumsIntroHats, bassHeld, 40,
+                             "E-5:6 D-5:2 C-5:4 D-5:4 | C-5:16 | D-5:6 C-5:2 B-4:4 D-5:4 | D-5:16", 42),
                         arpEighths, 22));
-    s.push_back(withArp(make(2, {Am(), Am(), F(), F()}, drumsIntroKick, bassHeld, 46,
+    s.push_back(withArp(make(2, {Am(), Am(), F(), F()}, drumsIntroKick, bassHeld, 42,
                              "E-5:6 D-5:2 C-5:4 D-5:4 | C-5:6 A-4:2 A-4:8 | "
                              "E-5:6 D-5:2 C-5:4 D-5:4 | C-5:6 A-4:2 A-4:4 ---:4",
-                             50),
+                             46),
                         arpWideEighths, 22));
     s.push_back(withArp(
         make(3, {C(), G(), Esus4(), E()}, drumsIntroFull, bassOffbeat, 44, "---:48 B-4:8 D-5:4 ---:4", 48),

@@ -359,7 +359,7 @@ xminstrument synthLead() {
     voices[1].detune = 1, voices[1].gain = 0.3;
     xminstrument ins =
         singleSample("lead", tonalSample(32768, 440.0, 1, voices, 24, reed(13), reed(10)), 112);
-    ins.volumeEnvelope = envelope({0, 1, 8, 24}, {0, 64, 60, 58}, 3);
+    ins.volumeEnvelope = envelope({0, 1, 8, 24}, {0, 64, 62, 61}, 3);
     ins.fadeout = 0x900;
     return ins;
 }
