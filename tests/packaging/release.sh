@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Checks of the release files that make.sh made from this build.
+#
+#   release.sh CASE PACKAGES-FOLDER VERSION X11PROBE PNGPROBE
+#
+# Cases:
+#   control  the package's fields: section games, computed dependencies with no -dev package,
+#            compiler or test tool among them, each named in the archive's README.txt
+#   lintian  lintian finds no error in the package
+#   archive  unpacked into a folder with a space in its name, paperlantern-tool info runs from
+#            there (as root, also as the user nobody): every entry is root's and readable by all
+#   install  (root only) apt-get install ./paperlantern_*.deb; the programs found on a user's PATH:
+#            info, a headless still, the show under Xvfb ended by SIGTERM with status 0; then the
+#            package purged, and no file of it is left
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+case_name=$1 packages=$2 version=$3 probe=$4 pngprobe=$5
+deb=$packages/paperlantern_${version}_amd64.deb
+archive=$packages/paperlantern-${version}-linux-x86_64.tar.gz
+
+work=$(mktemp -d)
+chmod 755 "$work"  # the user nobody reads and runs from below it
+xvfb_pid="" show_pid="" installed=0
+cleanup() {
+  [ -n "$show_pid" ] && kill -9 "$show_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ $installed -eq 1 ] && DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 \
+    paperlantern >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  for f in out err; do
+    [ -s "$work/$f" ] && { echo "--- standard $f:" >&2; head -c 3000 "$work/$f" >&2; echo >&2; }
+  done
+  exit 1
+}
+skip() {
+  echo "SKIPPED ($case_name): $*"
+  exit 77
+}
+
+[ -f "$deb" ] || fail "no package $deb"
+[ -f "$archive" ] || fail "no archive $archive"
+
+# Runs a command line as the user nobody in a login shell, so with the PATH and environment that
+# /etc/profile gives every user; DISPLAY and the audio driver are handed over.
+user_prefix() {
+  user=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+    env -i HOME="$work/home" DISPLAY="${DISPLAY:-}" SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2)
+}
+as_user() {
+  user_prefix
+  "${user[@]}" bash -lc "cd \"\$HOME\" && $1"
+}
+
+# The package's names in a dependency field, without versions and alternatives' bars.
+field_names() { dpkg-deb -f "$deb" "$1" | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/^ +//; s/ +$//' | sed '/^$/d'; }
+
+case "$case_name" in
+  control)
+    [ "$(dpkg-deb -f "$deb" Package)" = paperlantern ] || fail "the package is not named paperlantern"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+    [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
+    [ -n "$(dpkg-deb -f "$deb" Description | sed -n 2p)" ] || fail "the description has no long text"
+    depends=$(field_names Depends)
+    for needed in libc6 libsdl2-2.0-0 libopenmpt0 libgl1; do
+      grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(dpkg-deb -f "$deb" Depends)"
+    done
+    for f in Depends Recommends Suggests Pre-Depends; do
+      bad=$(field_names "$f" | grep -E -e '-dev$' \
+        -e '^(gcc|g\+\+|cpp|clang|llvm|cmake|make|ninja-build|build-essential|dpkg-dev|pkg-config|pkgconf)' \
+        -e '^(googletest|libgtest|libgmock|xvfb|xdotool|lintian|clang-format|libxmp)')
+      [ -z "$bad" ] || fail "$f names a development or test package: $bad"
+    done
+    # The archive's README.txt names, in its apt-get line, every library package the show needs.
+    tar -xzf "$archive" -C "$work" "paperlantern-$version/README.txt" || fail "the archive has no README.txt"
+    line=$(grep 'apt-get install lib' "$work/paperlantern-$version/README.txt") ||
+      fail "README.txt has no apt-get line of libraries"
+    for p in $depends; do
+      [ "$p" = libc6 ] && continue
+      grep -qw -- "$p" <<<"$line" || fail "README.txt does not name $p, which the package depends on"
+    done
+    ;;
+  lintian)
+    command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup-packages installs it)"
+    lintian --fail-on error --display-level '>=info' "$deb" >"$work/out" 2>"$work/err" ||
+      fail "lintian reports an error"
+    grep -q '^E:' "$work/out" && fail "lintian reports an error"
+    cat "$work/out"
+    ;;
+  archive)
+    names=$(tar -tzf "$archive" | sort)
+    expected=$(for e in "" Contents/ Contents/Resources/ Contents/Resources/TUNDRAS.XM LICENSE README.txt \
+      paperlantern paperlantern-play paperlantern-tool; do echo "paperlantern-$version/$e"; done | sort)
+    [ "$names" = "$expected" ] || fail "the archive holds $(tr '\n' ' ' <<<"$names")"
+    # Owned by root and readable by everyone, programs and folders searchable too.
+    while read -r mode owner _; do
+      [ "$owner" = 0/0 ] || fail "an entry is owned by $owner"
+      case "$mode" in
+        d???r-xr-x | -???r-xr-x | -???r--r--) ;;
+        *) fail "an entry has the mode $mode" ;;
+      esac
+    done < <(tar --numeric-owner -tvzf "$archive")
+    folder="$work/un packed"
+    mkdir -p "$folder"
+    tar -xzf "$archive" -C "$folder" || fail "cannot unpack the archive"
+    tool="$folder/paperlantern-$version/paperlantern-tool"
+    (cd / && "$tool" info) >"$work/out" 2>"$work/err" || fail "paperlantern-tool info failed"
+    grep -qF "module       $folder/paperlantern-$version/Contents/Resources/TUNDRAS.XM" "$work/out" ||
+      fail "info does not name the archive's module"
+    grep -qE '^orders +16$' "$work/out" || fail "info does not read the module's 16 orders"
+    if [ "$(id -u)" -eq 0 ]; then
+      mkdir -p "$work/home" && chown nobody "$work/home"
+      as_user "\"$tool\" info" >"$work/out" 2>"$work/err" || fail "paperlantern-tool info failed for nobody"
+      grep -qE '^orders +16$' "$work/out" || fail "info for nobody does not read the module's 16 orders"
+    fi
+    echo "ok: $(tar -tzf "$archive" | wc -l) entries, info runs from '$folder'"
+    ;;
+  install)
+    [ "$(id -u)" -eq 0 ] || skip "installing the package needs root (CI runs as root)"
+    command -v apt-get >/dev/null || skip "no apt-get on this machine"
+    # One package test at a time on this machine: each installs and removes the same package.
+    exec 9>/tmp/paperlantern-package-test.lock
+    flock -w 600 9 || fail "another package test held the lock for 10 minutes"
+    dpkg-query -W -f='${Status}' paperlantern 2>/dev/null | grep -q 'install ok installed' &&
+      skip "paperlantern is already installed here; the test would replace and remove it"
+    own_files() { find /usr /etc /var /opt -name '*paperlantern*' 2>/dev/null | sort; }
+    before=$(own_files)
+
+    cd "$packages" || fail "no folder $packages"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=300 \
+      ./paperlantern_*.deb >"$work/out" 2>"$work/err" || fail "apt-get install failed"
+    installed=1
+    cd "$work" || fail "no folder $work"
+    mkdir -p "$work/home" && chown nobody "$work/home"
+
+    # Found on a user's PATH, links that resolve into the bundle.
+    for p in paperlantern paperlantern-tool; do
+      found=$(as_user "command -v $p") || fail "$p is not on the PATH of a user"
+      [ "$(readlink -f "$found")" = "/usr/lib/paperlantern/$p" ] ||
+        fail "$found does not lead to /usr/lib/paperlantern/$p"
+    done
+    as_user "paperlantern-tool info" >"$work/out" 2>"$work/err" || fail "paperlantern-tool info failed"
+    grep -qE '^module +/usr/lib/paperlantern/Contents/Resources/TUNDRAS.XM$' "$work/out" ||
+      fail "info does not name the installed module"
+    as_user "paperlantern-tool still --at 1 --fps 10 -o stills" >"$work/out" 2>"$work/err" ||
+      fail "paperlantern-tool still failed"
+    still="$work/home/stills/000010.png"
+    # The title at 1 s: the black frame bands above and below, the grey picture between them.
+    read -r width height band < <("$pngprobe" "$still" 0 0 1024 90 0 0 0 0) || fail "no picture at $still"
+    [ "$width x $height" = "1024 x 768" ] || fail "the still is $width x $height"
+    [ "$band" = 1.0000 ] || fail "only $band of the band above the picture is black"
+    read -r _ _ dark < <("$pngprobe" "$still" 0 110 1024 660 0 0 0 40)
+    awk -v s="$dark" 'BEGIN { exit !(s < 0.05) }' || fail "$dark of the picture is black: nothing drawn"
+
+    # The show from PATH under Xvfb, as a user: it plays, and SIGTERM ends it with status 0.
+    source "$here/../support/xvfb.sh" || fail "no $here/../support/xvfb.sh"
+    start_xvfb
+    user_prefix  # every program of the chain execs the next: the process id is the show's
+    "${user[@]}" bash -lc 'cd "$HOME" && exec paperlantern' >"$work/out" 2>"$work/err" &
+    show_pid=$!
+    for _ in $(seq 900); do
+      "$probe" window "paper lantern" >/dev/null 2>&1 && break
+      kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its window appeared"
+      sleep 0.1
+    done
+    "$probe" window "paper lantern" >/dev/null 2>&1 || fail "no window appeared"
+    for _ in $(seq 900); do  # the grey 0.7 of a running frame
+      share=$("$probe" share 179 179 179 1) || fail "cannot read the screen"
+      awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' && break
+      kill -0 "$show_pid" 2>/dev/null || fail "the show ended before it drew"
+      sleep 0.1
+    done
+    awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' || fail "only $share of the screen is the show's grey"
+    sleep 2  # a short stretch of the show
+    kill -0 "$show_pid" 2>/dev/null || fail "the show ended by itself"
+    kill -TERM "$show_pid"
+    deadline=$((SECONDS + 90))
+    while kill -0 "$show_pid" 2>/dev/null; do
+      [ $SECONDS -ge $deadline ] && fail "still running 90 s after SIGTERM"
+      sleep 0.1
+    done
+    wait "$show_pid"
+    status=$?
+    show_pid=""
+    [ $status -eq 0 ] || fail "the show's exit status after SIGTERM is $status"
+    [ "$(cat "$work/out")" = "jojojo!" ] || fail "the show's output is not 'jojojo!'"
+
+    # Menu entry, icon and manual pages in place.
+    for f in /usr/share/applications/paperlantern.desktop /usr/share/icons/hicolor/48x48/apps/paperlantern.png \
+      /usr/share/man/man6/paperlantern.6.gz /usr/share/man/man6/paperlantern-tool.6.gz \
+      /usr/share/doc/paperlantern/copyright; do
+      [ -s "$f" ] || fail "$f is missing"
+    done
+
+    # Removal leaves nothing of the package behind.
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 paperlantern \
+      >"$work/out" 2>"$work/err" || fail "apt-get purge failed"
+    installed=0
+    dpkg-query -W -f='${Status}' paperlantern 2>/dev/null | grep -q 'install ok' && fail "still installed"
+    while read -r path; do
+      [ -e "/$path" ] || [ -L "/$path" ] || continue
+      [ -d "/$path" ] && [ ! -L "/$path" ] && [[ "$path" != *paperlantern* ]] && continue  # shared folders
+      fail "/$path is left behind"
+    done < <(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./||; s|/$||' | sed '/^$/d')
+    after=$(own_files)
+    [ "$before" = "$after" ] || fail "left behind: $(comm -13 <(echo "$before") <(echo "$after") | tr '\n' ' ')"
+    echo "ok: installed, ran from PATH, removed without a trace"
+    ;;
+  *) fail "unknown case" ;;
+esac
