@@ -1,4 +1,5 @@
 // The framing measure's parts, on small fixtures that show the faults they are there for.
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -14,6 +15,19 @@ TEST(framingMeasure, onlyPixelsThatDifferCount) {
     b[4 * 3 + 1] = 101;  // one channel of one pixel
     b[4 * 7 + 3] = 0;    // alpha alone is not the picture
     EXPECT_DOUBLE_EQ(differingShare(a.data(), b.data(), 10), 0.1);
+}
+
+// A black effect over both frames hides what is under it: those pixels count neither way, while
+// the world's own black (its discs and edges, absent from the bare frame) counts as the world.
+TEST(framingMeasure, pixelsBlackInBothAreLeftOut) {
+    std::vector<uint8_t> shown(4 * 10, 100), bare(4 * 10, 100);
+    for (int i : {0, 1, 2, 3, 4})
+        std::fill(&shown[4 * i], &shown[4 * i + 3], 0), std::fill(&bare[4 * i], &bare[4 * i + 3], 0);
+    std::fill(&shown[4 * 5], &shown[4 * 5 + 3], 0);  // a disc of the world on the grey
+    EXPECT_DOUBLE_EQ(differingShare(shown.data(), bare.data(), 10), 1.0 / 5);
+    for (int i = 5; i < 10; i++)
+        std::fill(&shown[4 * i], &shown[4 * i + 3], 0), std::fill(&bare[4 * i], &bare[4 * i + 3], 0);
+    EXPECT_EQ(differingShare(shown.data(), bare.data(), 10), 0.0);  // a wipe over everything
 }
 
 TEST(framingMeasure, windowsLeaveOutTheirEdgesAndTheWipesOfOrdersEightAndNine) {

@@ -4,7 +4,9 @@
 // scene world emptied (no bodies). The pixels that differ are the world's: its bodies, discs and
 // edges, and whatever it changes under the effects drawn over it; the clear grey, the grid
 // layer, the effects over the grey and the frame world are the same in both and do not count.
-// The share is counted inside the frame bands, rows 104-663 and columns 8-1015 from the top.
+// Where an opaque black effect covers the picture in both, nothing can be told: those pixels
+// are left out. The share is counted inside the frame bands, rows 104-663 and columns 8-1015
+// from the top.
 //
 // Camera scenes also have their views checked: every gluLookAt the show makes is observed with
 // the modelview it leaves (the scene's own turns and pushes included), so the eye the viewer
@@ -51,8 +53,11 @@ int windowPlayingAt(int order, int row);
 // as far from the bottom, so it is the same rows counted from the bottom, as GL counts them.
 const int pictureTop = 104, pictureBottom = 663, pictureLeft = 8, pictureRight = 1015;
 const int pictureWidth = pictureRight - pictureLeft + 1, pictureHeight = pictureBottom - pictureTop + 1;
-// The share 0..1 of the pixels where two RGBA pictures of as many pixels differ in any channel.
-double differingShare(const uint8_t* a, const uint8_t* b, size_t pixels);
+// The share 0..1 of the picture where the frame as shown and the same frame without its world
+// (RGBA, as many pixels each) differ in any channel. Pixels black in both are left out of the
+// count: there an opaque effect (a wipe, a ring) hides what lies under it, world or not.
+double differingShare(const uint8_t* shown, const uint8_t* bare, size_t pixels);
+const int blackest = 8;  // a channel at most this is black
 
 // A column-major 4 × 4 matrix, as GL keeps the modelview.
 struct viewmatrix {

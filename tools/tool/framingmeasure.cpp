@@ -80,11 +80,16 @@ int measuredWindowAt(int order, int row) {
     return i;
 }
 
-double differingShare(const uint8_t* a, const uint8_t* b, size_t pixels) {
-    size_t differing = 0;
-    for (size_t i = 0; i < pixels; i++, a += 4, b += 4)
-        differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
-    return pixels ? double(differing) / double(pixels) : 0;
+double differingShare(const uint8_t* shown, const uint8_t* bare, size_t pixels) {
+    size_t differing = 0, hidden = 0;
+    for (size_t i = 0; i < pixels; i++, shown += 4, bare += 4) {
+        bool differs = shown[0] != bare[0] || shown[1] != bare[1] || shown[2] != bare[2];
+        differing += differs;
+        // Black in both: an opaque effect hides whatever lies under it, world or not.
+        hidden += !differs && bare[0] <= blackest && bare[1] <= blackest && bare[2] <= blackest;
+    }
+    size_t seen = pixels - hidden;
+    return seen ? double(differing) / double(seen) : 0;
 }
 
 point3 eyeOf(const viewmatrix& view) {
