@@ -2,6 +2,7 @@
 // piece showing in the picture, and the title previews of worlds 3 and 2.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <GL/gl.h>
@@ -99,19 +100,49 @@ TEST(lateScenes, palettesAreTheShowsToTheDigit) {
     }
 }
 
-// The shared cameras frame a picture of about 160 × 120 blob units around the origin.
+// Each world within the extent its scenes frame, in blob units: world 2 within the rows the
+// feedback strips of order 8 show (y up to 24 at its 0.6 from the eye, so the star is not cut
+// off); world 4 within what order 13 can turn 0.8 in front of the eye without reaching it.
 TEST(lateScenes, everyVertexLiesInTheFramedExtent) {
-    for (int index : {2, 3, 4}) {
-        const world& w = loaded(index);
-        ASSERT_GT(w.bodyCount, 0) << index;
+    struct extent {
+        int world;
+        float left, right, bottom, top;
+    } extents[] = {
+        {2, -195, 195, -155, 30},
+        {3, -130, 130, -100, 80},
+        {4, -199, 199, -150, 150},
+    };
+    for (const extent& e : extents) {
+        const world& w = loaded(e.world);
+        ASSERT_GT(w.bodyCount, 0) << e.world;
         for (int i = 0; i < w.bodyCount; i++)
             for (int j = 0; j < w.bodies[i].vertexCount; j++) {
                 point p = corner(w.bodies[i], j);
-                EXPECT_LE(std::fabs(p.x), 80.5f) << "world " << index << " body " << i << " vertex " << j;
-                EXPECT_LE(std::fabs(p.y), 60.5f) << "world " << index << " body " << i << " vertex " << j;
+                std::string at = "world " + std::to_string(e.world) + " body " + std::to_string(i) +
+                                 " vertex " + std::to_string(j);
+                EXPECT_GE(p.x, e.left) << at;
+                EXPECT_LE(p.x, e.right) << at;
+                EXPECT_GE(p.y, e.bottom) << at;
+                EXPECT_LE(p.y, e.top) << at;
                 EXPECT_EQ(w.bodies[i].vertices[j].z, 0.0f);
             }
     }
+}
+
+// Order 8 turns world 2 0.6 in front of the eye and order 9 0.7: the pieces near eye height (the
+// fir, the moon, the flakes; the drift and the hills lie well below it) stay 0.1 or more away from
+// the eye however the world is turned.
+TEST(lateScenes, worldTwoTurnsClearOfTheEye) {
+    const world& w = loaded(2);
+    for (int i = 0; i < w.bodyCount; i++)
+        for (int j = 0; j < w.bodies[i].vertexCount; j++) {
+            point p = corner(w.bodies[i], j);
+            for (float lift : {0.0f, 0.172f}) {  // order 9 draws it 0.172 higher
+                float y = p.y * worldScale + lift;
+                if (std::fabs(y) > 0.1f) continue;
+                EXPECT_LE(std::fabs(p.x) * worldScale, 0.6f - 0.1f) << "body " << i << " vertex " << j;
+            }
+        }
 }
 
 // World 2 is only seen turning about the y axis through the origin: it turns about its middle.
@@ -131,7 +162,7 @@ TEST(lateScenes, worldTwoTurnsAboutItsMiddle) {
         }
     }
     EXPECT_NEAR(x0 + x1, 0.0f, 2.0f);
-    EXPECT_NEAR(moment / area, 0.0, 3.0);
+    EXPECT_NEAR(moment / area, 0.0, 0.02 * (x1 - x0));  // the middle of its area within 2 % of its width
 }
 
 // Head-on, every piece shows: none lies wholly, or nearly, under pieces that are nearer.
@@ -171,8 +202,8 @@ struct previewCase {
 };
 
 const previewCase previews[] = {
-    {3, 0.52f, 0.0f, 0.05f, 0.5f},  // order 0: the lighthouse stands at the right edge
-    {2, -0.3f, 0.28f, 0.1f, 0.5f},  // order 1: the drift and the young fir at the upper left
+    {3, 0.52f, 0.0f, 0.1f, 0.6f},   // order 0: the lighthouse and the rocks at the left
+    {2, -0.3f, 0.28f, 0.1f, 0.8f},  // order 1: the fir's lower right, the drift and a young fir
 };
 
 TEST(lateScenes, titlePreviewsShowInTheFrame) {
