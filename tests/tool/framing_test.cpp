@@ -86,9 +86,10 @@ TEST(framing, aBadArgumentIsRefused) {
     EXPECT_NE(r.err.find("unknown argument '--every'"), std::string::npos) << r.err;
 }
 
-// The show's own module: every window is measured, and every camera looks from outside the
-// world's bodies and never along the up axis.
-TEST(framing, everyWindowOfTheShowIsMeasured) {
+// The show's own module: every window is measured and meets its targets (camera windows: median
+// 50 %, every frame 20 %; spins: 30 % and 8 %; title previews: median 10 %), and every camera looks
+// from outside the world's bodies and never along the up axis.
+TEST(framing, everyWindowOfTheShowMeetsItsTargets) {
     toolResult r = runTool({"framing"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<framingrow> rows = parseTable(r.out);
@@ -101,7 +102,13 @@ TEST(framing, everyWindowOfTheShowIsMeasured) {
             w.label.find("title") == std::string::npos && w.label.find("order 8") == std::string::npos &&
             w.label.find("order 9") == std::string::npos && w.label.find("order 13") == std::string::npos;
         EXPECT_EQ(w.eye, camera ? "clear" : "-") << w.label;
+        bool spin = !camera && w.label.find("title") == std::string::npos;
+        double median = camera ? 50 : spin ? 30 : 10, lowest = camera ? 20 : spin ? 8 : 0;
+        EXPECT_GE(w.median, median) << w.label;
+        EXPECT_GE(w.lowest, lowest) << w.label;
+        EXPECT_EQ(w.verdict, "meets") << w.label;
     }
+    EXPECT_NE(r.out.find("every window meets its targets"), std::string::npos);
     std::printf("%s", r.out.c_str());  // the table, for the log
 }
 
