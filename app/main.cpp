@@ -4,4 +4,7 @@
 #include "app/app.h"
 #include "platform/platform.h"
 
-int main(int, char**) { return runShow(bundleModulePath().c_str()); }
+int main(int, char**) {
+    endOnExhaustedMemory();
+    return runShow(bundleModulePath().c_str());
+}

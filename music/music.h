@@ -20,3 +20,11 @@ int musicOrder();
 int musicRow();
 // Nonzero once the heard position has passed the end of the module.
 int musicEnded();
+// Milliseconds of music heard since playback started, with their fraction; -1 while nothing is
+// heard yet. The live backend's stops when the sound device starves or the process is stopped.
+double musicHeardMs();
+// The live backend opens the sound device on a helper thread and waits for it a few seconds at
+// most ("Error initializing output device." after that); meanwhile it calls test about every 10 ms
+// on the calling thread, and once test answers nonzero startMusic leaves at once and returns ""
+// (nothing to print: the caller was asked to end). Null for no test; the other backends ignore it.
+void setMusicGiveUp(int (*test)());

@@ -5,12 +5,21 @@
 // of each into the heard ring, then stamps the device clock. The main thread never calls the player:
 // musicOrder and musicRow look up the frame now at the output. stopMusic closes the device, which
 // waits for a callback under way to return, before the module is released.
+//
+// A sound device can take long to open, or never (a sound server that does not answer, a driver
+// writing into a pipe nobody reads): it is opened on a helper thread, and startMusic waits for it at
+// most deviceOpenDeadlineMs, asking the give-up test every 10 ms meanwhile. A helper left waiting
+// closes whatever it opens late by itself.
 #include "music/heard.h"
 #include "music/live.h"
 #include "music/module.h"
 #include "music/music.h"
 
 #include <SDL.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <pthread.h>
 #include <string>
 #include <time.h>
 
@@ -27,8 +36,24 @@ static heardring ring;
 static heardclock deviceClock;
 static int startOrder = 0;
 static std::string failure;  // the line startMusic returns when the module cannot be played
+static int (*giveUp)() = nullptr;
+
+static const int deviceOpenDeadlineMs = 5000;  // a device that answers at all does within a second
+
+// The device being opened, shared by startMusic and its helper thread under the lock.
+struct deviceopening {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool running = false;    // a helper is at work (it may outlive a startMusic that left it)
+    bool done = false;       // it has finished: device, or 0 for a device that would not open
+    bool abandoned = false;  // startMusic stopped waiting: the helper gives back what it got
+    SDL_AudioSpec want = {}, have = {};
+    SDL_AudioDeviceID device = 0;
+};
+static deviceopening opening;
 
 void setLiveStartOrder(int order) { startOrder = order; }
+void setMusicGiveUp(int (*test)()) { giveUp = test; }
 
 static int64_t monotonicNs() {
     timespec t;
@@ -67,23 +92,75 @@ static heardposition heardNow() {
     return positionAtFrame(ring, frame);
 }
 
+// The helper thread: SDL's audio and the device, opened paused (the callback waits for the module).
+static void* openDevice(void*) {
+    SDL_AudioDeviceID d = 0;
+    SDL_AudioSpec have = {};
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        d = SDL_OpenAudioDevice(nullptr, 0, &opening.want, &have, 0);  // SDL converts if the device differs
+        if (d == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    std::lock_guard<std::mutex> hold(opening.lock);
+    if (opening.abandoned) {  // nobody waits for it any more
+        if (d != 0) {
+            SDL_CloseAudioDevice(d);
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        opening.running = false;
+        return nullptr;
+    }
+    opening.device = d;
+    opening.have = have;
+    opening.done = true;
+    opening.finished.notify_all();
+    return nullptr;
+}
+
+// Opens the device on the helper and waits for it; -1 when the caller gave up meanwhile.
+static SDL_AudioDeviceID openDeviceInTime() {
+    std::unique_lock<std::mutex> hold(opening.lock);
+    if (opening.running) return 0;  // an earlier device is still opening: this one cannot
+    opening.want = {};
+    opening.want.freq = musicSampleRate;
+    opening.want.format = AUDIO_F32SYS;
+    opening.want.channels = 2;
+    opening.want.samples = deviceBufferFrames;
+    opening.want.callback = mix;
+    opening.running = true;
+    opening.done = opening.abandoned = false;
+    opening.device = 0;
+    pthread_t helper;
+    if (pthread_create(&helper, nullptr, openDevice, nullptr) != 0) {
+        opening.running = false;
+        return 0;
+    }
+    pthread_detach(helper);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deviceOpenDeadlineMs);
+    bool leave = false;
+    while (!opening.done) {
+        opening.finished.wait_for(hold, std::chrono::milliseconds(10));
+        if (opening.done) break;
+        hold.unlock();  // the give-up test polls the window: not under the lock
+        leave = giveUp && giveUp();
+        hold.lock();
+        if (opening.done) break;
+        if (leave || std::chrono::steady_clock::now() >= deadline) {
+            opening.abandoned = true;  // the helper gives back what it gets, whenever it gets it
+            return leave ? SDL_AudioDeviceID(-1) : 0;
+        }
+    }
+    opening.running = false;
+    bufferFrames = opening.have.samples;
+    return opening.device;
+}
+
 const char* startMusic(const char* modulePath, double (*)()) {
     // The device's own clock paces the music; the caller's is not needed.
     static const char* const deviceFailure = "Error initializing output device.";
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return deviceFailure;
-    SDL_AudioSpec want = {};
-    want.freq = musicSampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = deviceBufferFrames;
-    want.callback = mix;
-    SDL_AudioSpec have = {};
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if the device differs
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return deviceFailure;
-    }
-    bufferFrames = have.samples;
+    SDL_AudioDeviceID opened = openDeviceInTime();
+    if (opened == SDL_AudioDeviceID(-1)) return "";  // asked to end: nothing to say
+    if (opened == 0) return deviceFailure;
+    device = opened;
 
     const char* why = "";
     openmpt_module* module = loadModule(modulePath, &why);
@@ -112,6 +189,12 @@ void stopMusic() {
     lastOrder = lastRow = 0;
     resetRing(ring);
     resetClock(deviceClock);
+}
+
+double musicHeardMs() {
+    if (!musicModule) return -1;
+    int64_t frame = frameAtOutput(deviceClock, monotonicNs(), musicSampleRate);
+    return frame < 0 ? -1 : double(frame) * 1000.0 / musicSampleRate;
 }
 
 int musicOrder() { return heardNow().order; }

@@ -87,29 +87,88 @@ int musicEnded() {
     return endFrame >= 0 && rendered >= endFrame;
 }
 
-std::vector<rowstart> moduleTimeline(const char* path, const char** why) {
-    openmpt_module* module = loadModule(path, why);
-    if (!module) return {};
-    std::vector<rowstart> rows = walkTimeline(module);
-    openmpt_module_destroy(module);
+double musicHeardMs() {
+    if (!musicModule) return -1;
+    renderMusicToNow();
+    return double(rendered) * 1000.0 / musicSampleRate;
+}
+
+void setMusicGiveUp(int (*)()) {}  // nothing here waits
+
+// The walk: a scout renders ahead in blocks and a follower, the same module loaded again, renders
+// one frame at a time only across the blocks in which the scout saw the row change. The player moves
+// to a new row when it renders that row's first frame, so the position read after each single frame
+// is the row that frame belongs to: every row start is exact to the audio frame, at a fraction of the
+// cost of walking every frame alone.
+static std::vector<rowstart> walk(const char* path, const char** why, int stopOrder, double capSeconds) {
+    openmpt_module* scout = loadModule(path, why);
+    if (!scout) return {};
+    openmpt_module* follower = loadModule(path, why);
+    if (!follower) {
+        openmpt_module_destroy(scout);
+        return {};
+    }
+    const int blockFrames = 256;
+    static float scratch[2 * blockFrames];
+    const int64_t capFrames = int64_t(capSeconds * musicSampleRate);
+    std::vector<rowstart> rows;
+    int64_t scouted = 0, followed = 0;  // frames each has rendered
+    int lastOrder = -1, lastRow = -1;   // the follower's position
+    int scoutOrder = -1, scoutRow = -1;
+    bool ended = false, reached = false;
+    while (!ended && !reached) {
+        if (scouted >= capFrames) {
+            *why = timelineTooLong;
+            rows.clear();
+            break;
+        }
+        int got =
+            int(openmpt_module_read_interleaved_float_stereo(scout, musicSampleRate, blockFrames, scratch));
+        int o = openmpt_module_get_current_order(scout), r = openmpt_module_get_current_row(scout);
+        bool moved = got < blockFrames || o != scoutOrder || r != scoutRow || scouted == 0;
+        scouted += got;
+        scoutOrder = o;
+        scoutRow = r;
+        if (!moved) continue;
+        // The follower catches up to this block's start in one read, then goes frame by frame.
+        int64_t blockStart = scouted - got;
+        while (followed < blockStart) {
+            int n = blockStart - followed < blockFrames ? int(blockStart - followed) : blockFrames;
+            int caught =
+                int(openmpt_module_read_interleaved_float_stereo(follower, musicSampleRate, n, scratch));
+            followed += caught;
+            if (caught < n) break;  // cannot happen: the follower plays what the scout played
+        }
+        while (followed < scouted) {
+            if (openmpt_module_read_interleaved_float_stereo(follower, musicSampleRate, 1, scratch) != 1)
+                break;
+            int fo = openmpt_module_get_current_order(follower),
+                fr = openmpt_module_get_current_row(follower);
+            if (fo != lastOrder || fr != lastRow) {
+                rows.push_back({double(followed) / musicSampleRate, fo, fr});
+                if (fo >= stopOrder) {
+                    reached = true;
+                    break;
+                }
+            }
+            lastOrder = fo;
+            lastRow = fr;
+            followed++;
+        }
+        if (got < blockFrames && !reached) {
+            rows.push_back({double(scouted) / musicSampleRate, -1, -1});
+            ended = true;
+        }
+    }
+    openmpt_module_destroy(scout);
+    openmpt_module_destroy(follower);
     return rows;
 }
 
-std::vector<rowstart> walkTimeline(openmpt_module* module) {
-    std::vector<rowstart> rows;
-    // One frame at a time: the player moves to a new row when it renders that row's first frame, so
-    // the position read after each frame is the row that frame belongs to.
-    float scratch[2];
-    int64_t frame = 0;
-    int lastOrder = -1, lastRow = -1;
-    while (openmpt_module_read_interleaved_float_stereo(module, musicSampleRate, 1, scratch) == 1) {
-        int o = openmpt_module_get_current_order(module);
-        int r = openmpt_module_get_current_row(module);
-        if (o != lastOrder || r != lastRow) rows.push_back({double(frame) / musicSampleRate, o, r});
-        lastOrder = o;
-        lastRow = r;
-        frame++;
-    }
-    rows.push_back({double(frame) / musicSampleRate, -1, -1});
-    return rows;
+std::vector<rowstart> moduleTimeline(const char* path, const char** why) {
+    return walk(path, why, 1 << 30, timelineCapSeconds);
+}
+
+std::vector<rowstart> showTimeline(const char* path, const char** why, double capSeconds) {
+    return walk(path, why, showEndOrder, capSeconds);
 }

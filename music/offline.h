@@ -25,9 +25,16 @@ struct rowstart {
     int order;
     int row;
 };
-// The row timeline of the module at path, up to its end; the last entry is the end itself, with
-// order and row -1. Empty, with why set to the load error, when the module cannot be loaded.
+// The row timeline of the module at path, over its first pass up to its end; the last entry is the
+// end itself, with order and row -1. Empty, with why set to the load error, when the module cannot be
+// loaded, or to timelineTooLong when it plays on past timelineCapSeconds.
 std::vector<rowstart> moduleTimeline(const char* path, const char** why);
-// The same timeline of a module already loaded, walked from its start; the module is left at its end.
-struct openmpt_module;
-std::vector<rowstart> walkTimeline(openmpt_module* module);
+// The timeline as far as the show needs it: up to and including the first row of order 15, or up
+// to the module's end (the entry with order and row -1), whichever comes first; at most capSeconds
+// of music are walked (a module that reaches neither by then gives an empty timeline, why set to
+// timelineTooLong).
+std::vector<rowstart> showTimeline(const char* path, const char** why, double capSeconds);
+
+const int showEndOrder = 15;             // the director ends the show as this order begins
+const double timelineCapSeconds = 1200;  // 20 minutes of music: the show itself plays under two
+const char* const timelineTooLong = "it plays 20 minutes without reaching order 15 or its end";

@@ -4,3 +4,6 @@
 // The position reported from now on, once startMusic has run (order 0 row 0 until then).
 void setMusicPosition(int order, int row);
 void setMusicEnded(int ended);
+// The music heard so far that musicHeardMs reports once startMusic has run; -1 (nothing heard, the
+// default) leaves the show's clock to the wall clock alone.
+void setMusicHeardMs(double ms);

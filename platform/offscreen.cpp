@@ -96,6 +96,8 @@ int clockMs() { return int(std::floor(virtualClockMs())); }
 double exactClockMs() { return virtualClockMs(); }
 int keyDown(int) { return 0; }
 int mouseButtonDown() { return 0; }
+int endRequested() { return 0; }
+int endSignal() { return 0; }
 
 void setFrameSink(frameSink s, void* user) {
     sink = s;
@@ -114,5 +116,6 @@ void setClockMs(double ms) {
 }
 
 // Frame n after the origin is shown at n / rate seconds past it.
+double refreshPeriodMs() { return 1000.0 / frameRate; }
 double virtualClockMs() { return clockOrigin + framesSinceOrigin * 1000.0 / frameRate; }
 int framesPresented() { return frames; }

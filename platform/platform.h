@@ -17,12 +17,20 @@ void closeDisplay();
 void swapBuffers();
 // Whole milliseconds since an origin near program start; never decreases.
 int clockMs();
+// The display's refresh period in milliseconds (the offscreen backend's: one frame of its rate).
+double refreshPeriodMs();
 // The same clock with its fraction: clockMs() is its floor.
 double exactClockMs();
 // 1 when the key was down at the call or pressed since the previous poll; 53 is Escape.
 int keyDown(int code);
 // Nonzero when a mouse button was down at the call or pressed since the previous poll.
 int mouseButtonDown();
+// Nonzero once an end signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) or the window's close asked the show
+// to end; polls the window's events. Start-up asks between its steps and while the sound device opens.
+int endRequested();
+// The end signal that arrived, or 0: after SIGQUIT the program ends by that signal once the desktop
+// is back, as a quit signal's convention has it.
+int endSignal();
 // The folder of the running executable: the bundle that holds Contents/Resources/.
 const char* bundlePath();
 // The show's own module, Contents/Resources/TUNDRAS.XM below bundlePath().

@@ -5,17 +5,16 @@
 // The desktop keeps its own resolution (no mode switch): swapBuffers scales the 1024 × 768 frame to
 // fit, letterboxed 4:3 on black. Swaps wait for the retrace where the swap interval can be set; where
 // it cannot (or swaps turn out not to wait), the loop sleeps to the refresh deadline instead, so it
-// never spins. A window close request, SIGINT and SIGTERM count as Escape.
+// never spins. A window close request and the end signals (platform/signals.cpp) count as Escape.
 #include "platform/live.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <string>
 #include <time.h>
 
@@ -44,9 +43,6 @@ static int fastSwaps = 0;  // swaps in a row that returned well before a refresh
 static int escapeHeld = 0, escapePressed = 0;  // pressed: since the previous poll
 static int buttonsHeld = 0, buttonPressed = 0;
 static int quitRequested = 0;
-static volatile sig_atomic_t signalled = 0;  // SIGINT or SIGTERM arrived
-
-static void onSignal(int) { signalled = 1; }
 
 static int64_t nowNs() {
     timespec t;
@@ -115,18 +111,9 @@ const char* openDisplay() {
     bool wayland = getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY");
     if (!getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "wayland,x11,KMSDRM" : "x11,KMSDRM");
-    // SIGINT and SIGTERM end the show as Escape does, from here to the process's end (SDL's own
-    // handlers would go back to the default at closeDisplay). A signal ignored by whoever started
-    // the show stays ignored.
+    // The end signals have handlers of ours from the program's start (SDL's own would go back to
+    // the default at closeDisplay).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    for (int sig : {SIGINT, SIGTERM}) {
-        struct sigaction action = {}, previous = {};
-        action.sa_handler = onSignal;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-            sigaction(sig, &action, nullptr);
-    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (x11 && *x11) {
             std::string why = SDL_GetError();
@@ -241,6 +228,7 @@ void swapBuffers() {
 void setLiveWindowed(int w) { windowed = w; }
 
 int clockMs() { return int((nowNs() - clockOriginNs) / 1000000); }
+double refreshPeriodMs() { return double(refreshNs) / 1e6; }
 double exactClockMs() { return double(nowNs() - clockOriginNs) / 1e6; }
 
 // Drains SDL's event queue into held states and presses since the previous poll.
@@ -272,7 +260,7 @@ static void pollEvents() {
 int keyDown(int code) {
     pollEvents();
     if (code != escapeKey) return 0;  // the show asks for Escape only
-    int down = escapeHeld || escapePressed || quitRequested || signalled;
+    int down = escapeHeld || escapePressed || quitRequested || caughtSignal();
     escapePressed = 0;
     return down;
 }
@@ -283,3 +271,10 @@ int mouseButtonDown() {
     buttonPressed = 0;
     return down;
 }
+
+int endRequested() {
+    if (window) pollEvents();
+    return quitRequested || caughtSignal();
+}
+
+int endSignal() { return caughtSignal(); }

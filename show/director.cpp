@@ -6,12 +6,29 @@
 #include "world/world.h"
 
 #include <GL/gl.h>
+#include <cmath>
+
+// The show's clock is the wall clock since the music started, as long as the music heard keeps up
+// with it. When the two part by more than a frame (the process was stopped, the sound device starved
+// or ran ahead), musicStartMs moves so that showTime is the music heard again, never going back:
+// the title words and the scenes stay with what is heard. A run without stalls never moves it.
+static const double stallToleranceMs = 1000.0 / 60.0;  // one frame at 60 Hz
+
+static void followHeardMusic() {
+    double heard = musicHeardMs();
+    if (heard < 0) return;  // nothing heard yet
+    double now = clockMs();
+    if (std::fabs(now - musicStartMs - heard) <= stallToleranceMs) return;
+    double shown = double(showTime) * 1000.0;  // the previous frame's time
+    musicStartMs = float(now - (heard > shown ? heard : shown));
+}
 
 void directFrame() {
     // The clear grey is taken at the previous frame's time (0 on the first frame).
     float grey = valueAt(backgroundTrack, showTime);
     glClearColor(grey, grey, grey, 1);
 
+    followHeardMusic();
     showTime = (float(clockMs()) - musicStartMs) / 1000.0f;
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -11,8 +11,9 @@
 // Start-up, after the display is open: the projection (90° vertical, 4:3, near 0.01, far 100) and
 // the GL state every scene relies on, the feedback texture, the seven worlds, the effects' window,
 // the first-time flags, the background key, then the music from the module at modulePath and
-// musicStartMs. Returns null, or the line to print when the music cannot start (everything else is
-// given back by then, as by endShow).
+// musicStartMs. Returns null, or the line to print when the music cannot start ("" when the start
+// was left for an end signal or the window's close); everything else is given back by then, as by
+// endShow.
 const char* startShow(const char* modulePath);
 // The exact inverse, before the display closes: the music stopped and its device closed, every GL
 // object deleted and the GL state back to a fresh context's, every array freed, every global back to

@@ -40,6 +40,7 @@ const char* startShow(const char* modulePath) {
     for (int i = 0; i < onceFlagCount; i++) onceFlags[i] = 0;
     addKey(backgroundTrack, 0.7f, 0.0f);
 
+    setMusicGiveUp(endRequested);  // a device slow to open does not hold up an end signal or a close
     if (const char* why = startMusic(modulePath, exactClockMs)) {
         endShow();
         return why;

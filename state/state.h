@@ -13,7 +13,7 @@ class world;
 
 // Plain values, defined in state/state.cpp; each starts at the value in its comment.
 extern int exitRequested;         // 0; ends the main loop: set by Escape, a mouse button, order 15
-extern float musicStartMs;        // 0; the clock's reading right after playback started
+extern float musicStartMs;        // 0; the clock's reading right after playback started, moved by stalls
 extern float showTime;            // 0; seconds since the music started, set once a frame
 extern unsigned feedbackTexture;  // 0; the texture the feedback scene copies the frame into
 extern int* onceFlags;            // null; 100 first-time flags, zero at start-up, never cleared in a run

@@ -24,22 +24,29 @@ static const float* readGroup(const float* table, keyframedfloat& x, keyframedfl
     return table;
 }
 
+// An array of n, or none for n = 0: new T[0] of a class with a destructor allocates only its count
+// word and hands back the address just past it, which leak checkers cannot trace back to the block.
+template <typename T>
+static T* arrayOf(int n) {
+    return n > 0 ? new T[size_t(n)] : nullptr;
+}
+
 const signed char* loadBodies(world& w, const signed char* blob, const float* scales, const float* palette,
                               const float* positions) {
     w.bodyCount = *blob++;
-    w.bodies.reset(new body[size_t(w.bodyCount)]);
+    w.bodies.reset(arrayOf<body>(w.bodyCount));
     for (int i = 0; i < w.bodyCount; i++) {
         body& b = w.bodies[i];
         const float* s = scales + 6 * i;
         int colour = *blob++;
         if (colour == -1) colour = 0;
         b.vertexCount = *blob++;
-        b.vertices.reset(new vertex[size_t(b.vertexCount)]);
+        b.vertices.reset(arrayOf<vertex>(b.vertexCount));
         for (int v = 0; v < b.vertexCount; v++) b.vertices[v].x = decode(*blob++, s, 0);
         for (int v = 0; v < b.vertexCount; v++) b.vertices[v].y = decode(*blob++, s, 1);
         for (int v = 0; v < b.vertexCount; v++) b.vertices[v].z = decode(*blob++, s, 2);
         b.faceCount = *blob++;
-        b.faces.reset(new face[size_t(b.faceCount)]);
+        b.faces.reset(arrayOf<face>(b.faceCount));
         for (int f = 0; f < b.faceCount; f++) {
             b.faces[f].a = *blob++;
             b.faces[f].b = *blob++;
@@ -70,7 +77,7 @@ const signed char* loadBodies(world& w, const signed char* blob, const float* sc
 
 const float* loadCameras(world& w, const float* table) {
     w.cameraCount = (int)*table++;
-    w.cameras.reset(new camera[size_t(w.cameraCount)]);
+    w.cameras.reset(arrayOf<camera>(w.cameraCount));
     for (int c = 0; c < w.cameraCount; c++) {
         camera& cam = w.cameras[c];
         table = readGroup(table, cam.eyeX, cam.eyeY, cam.eyeZ);

@@ -10,14 +10,18 @@ set -euo pipefail
 build=$(cd "$1" && pwd) seconds=${2:-45} workers=${3:-1}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 corpus=$build/fuzz-corpus crashes=$build/fuzz-crashes
-mkdir -p "$corpus/module" "$corpus/bake" "$crashes"
+mkdir -p "$corpus/module" "$corpus/timeline" "$corpus/bake" "$crashes"
 
 # Module seeds: a small XM that the player decodes in full, a module of another format, cut files.
 "$build/tests/fuzz/fuzz-seed-module" "$corpus/module/seed.xm"
 fixtures=$build/fuzz-fixtures
 mkdir -p "$fixtures"
 "$build/tests/harden/harden-fixtures" "$fixtures" "$corpus/module/seed.xm" >/dev/null
-for f in protracker cut-in-header cut-in-pattern; do cp "$fixtures/$f.xm" "$corpus/module/$f.xm"; done
+for f in protracker cut-in-header cut-in-pattern song-length-65535 speed-65535; do
+  cp "$fixtures/$f.xm" "$corpus/module/$f.xm"
+done
+# The timeline walks the same modules.
+cp "$corpus/module/"*.xm "$corpus/timeline/"
 # Bake seeds: the first byte picks the parser (0 a world, 1 the camera table).
 for f in "$source_dir"/world/content/*.world; do
   { printf '\0'; cat "$f"; } >"$corpus/bake/$(basename "$f")"
@@ -38,4 +42,5 @@ run() {  # run TARGET CORPUS MAX-LEN
   grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -n 2 >&2 || true
 }
 run fuzz_module "$corpus/module" 65536
+run fuzz_timeline "$corpus/timeline" 65536
 run fuzz_bake "$corpus/bake" 32768

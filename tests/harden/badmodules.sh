@@ -4,13 +4,13 @@
 # outcome: it plays to its end with status 0 and "jojojo!" alone on standard output, or it prints
 # "jojojo!" and the load line, ends with status 1 and leaves the screen as it found it.
 #
-#   badmodules.sh CASE PAPERLANTERN X11PROBE FIXTURES-FOLDER TEST-MODULES-FOLDER
+#   badmodules.sh CASE PAPERLANTERN X11PROBE FIXTURES-FOLDER TEST-MODULES-FOLDER [SIGNALAT]
 #   badmodules.sh repeat N PAPERLANTERN X11PROBE FIXTURES-FOLDER TEST-MODULES-FOLDER
 set -u
 case_name=$1
 runs=1
 if [ "$case_name" = repeat ]; then runs=$2; shift; fi
-binary=$2 probe=$3 fixtures=$4 modules=$5
+binary=$2 probe=$3 fixtures=$4 modules=$5 signalat=${6:-}
 
 work=$(mktemp -d)
 chmod 755 "$work"  # the unreadable case runs the show as another user
@@ -44,6 +44,22 @@ launch() {  # launch [COMMAND-PREFIX...]: from an unrelated working directory
   (cd / && exec env SDL_AUDIODRIVER="${audio_driver:-dummy}" "$@" "$work/bundle/paperlantern") \
     >"$work/out" 2>"$work/err" &
   show_pid=$!
+}
+
+await_window() {
+  for _ in $(seq 900); do
+    "$probe" window "paper lantern" >/dev/null 2>&1 && return 0
+    kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its window appeared"
+    sleep 0.1
+  done
+  fail "no window appeared"
+}
+
+# A sound device whose open never returns: SDL's disk driver writing into a pipe nobody reads.
+never_opening_device() {
+  mkfifo "$work/fifo"
+  export SDL_DISKAUDIOFILE="$work/fifo"
+  audio_driver=disk
 }
 
 await_exit() {  # generous: the machine may be loaded; the fast module plays about 10 s
@@ -141,6 +157,123 @@ case "$case_name" in
     expect 1 ''
     [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^paperlantern: no display: .*$named" "$work/err" ||
       fail "standard error is not one line: no display, $named"
+    ;;
+  early-signal)  # every end signal 0, 1, 5, 20 and 60 ms after the exec; the module alone never ends
+    module "$fixtures/speed-65535.xm"
+    start_xvfb
+    take_screen
+    for sig in TERM INT HUP QUIT; do
+      for ms in 0 1 5 20 60; do
+        run="$sig at $ms ms"
+        (ulimit -c 0; cd / && exec env SDL_AUDIODRIVER=dummy "$signalat" "$ms" "$(kill -l "$sig")" \
+          "$work/bundle/paperlantern") >"$work/out" 2>"$work/err" &
+        show_pid=$!
+        await_exit 60
+        # SIGQUIT ends the show by that signal once the desktop is back; the others with status 0.
+        want=0
+        [ "$sig" = QUIT ] && want=$((128 + $(kill -l QUIT)))
+        [ "$status" -eq "$want" ] || fail "exit status $status, expected $want"
+        out=$(cat "$work/out")
+        [ "$out" = "" ] || [ "$out" = "jojojo!" ] || fail "standard output is '$out'"
+        expect_desktop_as_found
+      done
+    done
+    run=""
+    ;;
+  device-never-opens)  # the wait for the device is bounded: the output device's line, status 1
+    module "$modules/fast.xm"
+    never_opening_device
+    refused 'Error initializing output device.'
+    ;;
+  signal-while-device-opens | close-while-device-opens)  # the wait for the device gives way at once
+    module "$modules/fast.xm"
+    never_opening_device
+    start_xvfb
+    take_screen
+    launch
+    await_window
+    sleep 0.5
+    if [ "$case_name" = signal-while-device-opens ]; then kill -TERM "$show_pid"; else "$probe" close "paper lantern"; fi
+    await_exit 3  # well inside the device's deadline of 5 s
+    expect 0 'jojojo!'
+    expect_desktop_as_found
+    ;;
+  long-path)  # a bundle deeper than 4096 bytes, started from a folder with a decoy module of its own
+    start_xvfb
+    cd "$work" || fail "no work folder"
+    for i in $(seq 22); do  # 22 folders of 201 bytes: the path is some 4450 bytes long
+      name=$(printf 'd%.0s' $(seq 200))$((i % 10))
+      mkdir "$name" && cd "$name" || fail "cannot make folder $i"
+    done
+    mkdir -p Contents/Resources bundle/Contents/Resources
+    cp "$modules/two-orders.xm" Contents/Resources/TUNDRAS.XM  # the decoy, which plays
+    cp "$binary" bundle/paperlantern
+    [ "$(pwd | wc -c)" -gt 4096 ] || fail "the bundle's path is not longer than 4096 bytes"
+    # The bundle's own module is garbage: the show must read it, not the decoy.
+    head -c 4096 /dev/zero | tr '\0' 'Z' >bundle/Contents/Resources/TUNDRAS.XM
+    SDL_AUDIODRIVER=dummy ./bundle/paperlantern >"$work/out" 2>"$work/err" &
+    show_pid=$!
+    await_exit 60
+    expect 1 'jojojo!::Unknown file format\n'
+    # And a good module there plays from there.
+    cp "$modules/fast.xm" bundle/Contents/Resources/TUNDRAS.XM
+    SDL_AUDIODRIVER=dummy ./bundle/paperlantern >"$work/out" 2>"$work/err" &
+    show_pid=$!
+    await_exit 120
+    expect 0 'jojojo!'
+    cd / || true
+    ;;
+  too-large)  # refused by its size before it is read: a sparse file 1 byte over 64 MiB, and 2 GiB
+    for size in $((64 * 1024 * 1024 + 1)) $((2 * 1024 * 1024 * 1024)); do
+      rm -f "$work/bundle/Contents/Resources/TUNDRAS.XM"
+      truncate -s "$size" "$work/bundle/Contents/Resources/TUNDRAS.XM"
+      run="$size bytes"
+      [ -n "$xvfb_pid" ] || start_xvfb
+      take_screen
+      launch
+      await_exit 60
+      expect 1 'jojojo!::File too large (over 64 MiB)\n'
+      expect_desktop_as_found
+    done
+    run="64 MiB exactly"  # at the limit it is read, and refused for what it holds
+    truncate -s $((64 * 1024 * 1024)) "$work/bundle/Contents/Resources/TUNDRAS.XM"
+    launch
+    await_exit 60
+    expect 1 'jojojo!::Unknown file format\n'
+    run=""
+    ;;
+  memory-limit)  # a 60 MiB module under an address-space limit 40 MiB above what the show needs
+    module "$modules/fast.xm"
+    start_xvfb
+    take_screen
+    launch env LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2
+    await_window
+    peak_kb=$(awk '/^VmPeak:/ { print $2 }' "/proc/$show_pid/status")
+    kill -TERM "$show_pid"
+    await_exit 60
+    [ -n "$peak_kb" ] || fail "cannot read the show's VmPeak"
+    head -c $((60 * 1024 * 1024)) /dev/zero | cat "$modules/fast.xm" - >"$work/bundle/Contents/Resources/TUNDRAS.XM"
+    launch prlimit --as=$(((peak_kb + 40 * 1024) * 1024)) env LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2
+    await_exit 60
+    expect 1 'jojojo!Not enough memory \n'
+    expect_desktop_as_found
+    ;;
+  stall)  # stopped for 2 s in the title: afterwards the picture keeps with the music heard
+    module "$modules/fast.xm"
+    start_xvfb
+    launch env LANTERN_STATS=1
+    await_window
+    sleep 1
+    kill -STOP "$show_pid"
+    sleep 2
+    kill -CONT "$show_pid"
+    await_exit 120
+    expect 0 'jojojo!'
+    line=$(grep '^music heard minus picture: ' "$work/err") || fail "no report of the music against the picture"
+    read -r median p5 < <(sed -E 's/.*median ([-+0-9.]+) ms, p5 ([-+0-9.]+) ms.*/\1 \2/' <<<"$line")
+    # Without following the music, every frame after the stall would show the picture 2 s ahead.
+    awk -v m="$median" -v p="$p5" 'BEGIN { exit !(m > -300 && m < 300 && p > -1000) }' ||
+      fail "the picture does not follow the music after the stall: $line"
     ;;
   repeat)  # one screen, the fast module again and again: each run ends by itself
     module "$modules/fast.xm"

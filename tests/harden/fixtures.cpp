@@ -4,7 +4,9 @@
 //
 // From GOOD-XM (a valid XM): cuts inside its header, its first pattern's data and its sample data.
 // Made from nothing: an empty file, pseudo-random bytes, and a small ProTracker module (another
-// format under the .xm name) of one 64-row pattern at speed 1. Prints each file's name and size.
+// format under the .xm name) of one 64-row pattern at speed 1. From GOOD-XM with one header field
+// changed: a song length of 65535 orders, and an initial speed of 65535 ticks a row (a row the
+// player never finishes). Prints each file's name and size.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -88,5 +90,12 @@ int main(int argc, char** argv) {
     mod[1084 + 2] = 0x0f;  // channel 0, row 0: effect F, parameter 1
     mod[1084 + 3] = 0x01;
     ok &= writeFile(out, "protracker.xm", mod, mod.size());
+
+    // XM header fields, little-endian 16 bits: song length at 64, initial speed (ticks a row) at 76.
+    std::vector<uint8_t> longSong = xm, slowRows = xm;
+    longSong[64] = longSong[65] = 0xff;
+    slowRows[76] = slowRows[77] = 0xff;
+    ok &= writeFile(out, "song-length-65535.xm", longSong, longSong.size());
+    ok &= writeFile(out, "speed-65535.xm", slowRows, slowRows.size());
     return ok ? 0 : 1;
 }

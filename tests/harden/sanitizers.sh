@@ -5,7 +5,8 @@
 #      backends (every frame drawn, every position rendered), the failed starts, short patterns.
 #   2. ThreadSanitizer: the live music's audio thread on SDL's dummy driver publishing the heard
 #      position while the main thread reads it.
-#   3. libFuzzer, SECONDS each (default 45): the module start-up path and the bake tool's parsers.
+#   3. libFuzzer, SECONDS each (default 45): the module start-up path, the tool's timeline and the
+#      bake tool's parsers.
 # Any sanitizer report fails the test that shows it, and so this script.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -29,7 +30,7 @@ cmake -S . -B "$root-tsan" -DLANTERN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >
 cmake --build "$root-tsan" -j"$jobs" --target music live_music_tests heard_tests >/dev/null
 (cd "$root-tsan" && TSAN_OPTIONS="halt_on_error=1:exitcode=66" ctest --output-on-failure -R '^(live|heard)\.')
 
-echo "== libFuzzer: module start-up and bake sources, $seconds s each" >&2
+echo "== libFuzzer: module start-up, the tool's timeline and bake sources, $seconds s each" >&2
 CXX=clang++ cmake -S . -B "$root-fuzz" -DLANTERN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root-fuzz" -j"$jobs" --target fuzz >/dev/null
 tests/fuzz/run.sh "$root-fuzz" "$seconds"

@@ -1,5 +1,7 @@
 // The frame skeleton: the clear colour, the show's clock and the end.
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 #include "tests/show/show_support.h"
 
@@ -27,6 +29,49 @@ TEST_F(director, showTimeFollowsTheClock) {
     setClockMs(musicStartMs + 2500);
     directFrame();
     EXPECT_FLOAT_EQ(showTime, 2.5f);
+}
+
+// The show's clock against the music heard: a step of the table is one frame, the wall clock and the
+// music heard at it (both in ms since the music started), and the showTime drawn then.
+TEST_F(director, showTimeFollowsTheMusicHeardWhenTheyPartByMoreThanAFrame) {
+    struct step {
+        double wallMs, heardMs;
+        float shown;  // seconds
+    };
+    struct clockCase {
+        const char* name;
+        std::vector<step> steps;
+    } cases[] = {
+        // Jitter under a frame leaves the wall clock alone: a run without stalls never moves it.
+        {"in step",
+         {{1000, 1000, 1.0f}, {1016.7, 1005, 1.016f}, {1033.4, 1045, 1.033f}, {1050, 1050, 1.05f}}},
+        {"nothing heard yet", {{1000, -1, 1.0f}, {1400, -1, 1.4f}}},
+        // SIGSTOP for 5 s: the wall clock went on, the music had not; the show goes on from the music.
+        {"process stopped",
+         {{2000, 2000, 2.0f}, {7000, 2005, 2.005f}, {7016, 2021, 2.021f}, {7033, 2038, 2.038f}}},
+        // The device starved: the music stops, the show's clock waits for it, never going back.
+        {"device starved",
+         {{2000, 2000, 2.0f},
+          {2100, 2010, 2.01f},
+          {2200, 2010, 2.01f},
+          {2300, 2050, 2.05f},
+          {2400, 2150, 2.15f}}},
+        // The device ran ahead: the show's clock catches up.
+        {"device ahead", {{1000, 1000, 1.0f}, {1016, 1050, 1.05f}, {1032, 1066, 1.066f}}},
+    };
+    for (size_t k = 0; k < std::size(cases); k++) {
+        freshShow();
+        float start = musicStartMs;
+        for (size_t i = 0; i < cases[k].steps.size(); i++) {
+            const step& s = cases[k].steps[i];
+            setMusicHeardMs(s.heardMs);
+            setMusicPosition(1, 0);
+            setClockMs(double(start) + s.wallMs);
+            directFrame();
+            EXPECT_NEAR(showTime, s.shown, 0.0011f) << cases[k].name << ", frame " << i;
+        }
+    }
+    setMusicHeardMs(-1);
 }
 
 // Order 15 itself is a case of setups.orderFifteenRaisesTheExitAndOtherOrdersDoNot.

@@ -25,6 +25,23 @@ const float twoPositions[] = {1.0f, 2.0f, 0.0f, -3.0f, 4.5f, 0.0f};
 // One camera: an eye group of two keys, then an empty target group.
 const float oneCamera[] = {1.0f, 3.0f, 0.0f, 1.0f, 2.0f, 3.0f, 1600.0f, 4.0f, 5.0f, 6.0f, 1.0f, 99.0f};
 
+// Nothing is allocated for none: new T[0] of these classes makes a block of its count word alone,
+// handed back past its end, which leak checkers report as lost.
+TEST(loader, aBodyWithoutFacesAndAWorldWithoutCamerasHoldNoArrays) {
+    world w;
+    loadBodies(w, twoBodies, twoScales, twoPalette, twoPositions);
+    EXPECT_EQ(w.bodies[1].faceCount, 0);
+    EXPECT_EQ(w.bodies[1].faces, nullptr);
+    EXPECT_NE(w.bodies[0].faces, nullptr);
+    const signed char noBodies[] = {0};
+    world empty;
+    loadBodies(empty, noBodies, twoScales, twoPalette, twoPositions);
+    EXPECT_EQ(empty.bodies, nullptr);
+    const float noCameras[] = {0.0f};
+    loadCameras(empty, noCameras);
+    EXPECT_EQ(empty.cameras, nullptr);
+}
+
 TEST(loader, decodesEachSideWithItsOwnMultiplier) {
     world w;
     const signed char* end = loadBodies(w, twoBodies, twoScales, twoPalette, twoPositions);

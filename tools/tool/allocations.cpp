@@ -20,14 +20,18 @@ static void* allocate(std::size_t size, const void* caller) {
     return std::malloc(size ? size : 1);
 }
 
-void* operator new(std::size_t size) {
-    if (void* p = allocate(size, __builtin_return_address(0))) return p;
-    throw std::bad_alloc();
+// As the standard operator new: the new-handler (the tool's ends with its line) gets each failure.
+static void* allocateOrHandle(std::size_t size, const void* caller) {
+    for (;;) {
+        if (void* p = allocate(size, caller)) return p;
+        std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+    }
 }
-void* operator new[](std::size_t size) {
-    if (void* p = allocate(size, __builtin_return_address(0))) return p;
-    throw std::bad_alloc();
-}
+
+void* operator new(std::size_t size) { return allocateOrHandle(size, __builtin_return_address(0)); }
+void* operator new[](std::size_t size) { return allocateOrHandle(size, __builtin_return_address(0)); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return allocate(size, __builtin_return_address(0));
 }

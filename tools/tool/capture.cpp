@@ -79,14 +79,14 @@ int run(int argc, char** argv) {
                            output ? "both" : "neither");
     std::string path = modulePath(module);
     const char* why = "";
-    std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    std::vector<rowstart> timeline = showTimeline(path.c_str(), &why, timelineCapSeconds);
     if (timeline.empty()) return refuseModule(captureCommand, module, path, why);
 
     capture c;
     if (frames) {
         c.folder = frames;
-        if (!makeFolder(frames)) {
-            std::fprintf(stderr, "paperlantern-tool capture: cannot make the folder %s\n", frames);
+        if (const char* why = makeFolder(frames)) {
+            std::fprintf(stderr, "paperlantern-tool capture: cannot make the folder %s (%s)\n", frames, why);
             return 1;
         }
         if (!openWav(c.wav, (c.folder + "/audio.wav").c_str())) {

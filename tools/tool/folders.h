@@ -1,5 +1,6 @@
 // Output folders of the commands that write many files.
 #pragma once
 
-// Makes the folder (its parent must exist) unless it is one already; false when it cannot be had.
-bool makeFolder(const char* path);
+// Makes the folder and every missing folder above it (as mkdir -p), unless it is one already.
+// Returns null, or why it cannot be had: the system's reason, naming the part that failed.
+const char* makeFolder(const char* path);

@@ -145,10 +145,10 @@ int run(int argc, char** argv) {
     }
     std::string path = modulePath(module);
     const char* why = "";
-    std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    std::vector<rowstart> timeline = showTimeline(path.c_str(), &why, timelineCapSeconds);
     if (timeline.empty()) return refuseModule(framingCommand, module, path, why);
-    if (frames && !makeFolder(frames)) {
-        std::fprintf(stderr, "paperlantern-tool framing: cannot make the folder %s\n", frames);
+    if (const char* why = frames ? makeFolder(frames) : nullptr) {
+        std::fprintf(stderr, "paperlantern-tool framing: cannot make the folder %s (%s)\n", frames, why);
         return 1;
     }
 

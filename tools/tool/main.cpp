@@ -4,6 +4,8 @@
 //   paperlantern-tool --help | COMMAND --help
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <unistd.h>
 
 #include "commands.h"
 
@@ -29,7 +31,16 @@ static void usage(FILE* out) {
     std::fprintf(out, "\npaperlantern-tool COMMAND --help shows a command's arguments.\n");
 }
 
+// An allocation that fails ends the tool with one line and status 1, not an abort.
+static void outOfMemory() {
+    static const char line[] = "paperlantern-tool: not enough memory\n";
+    ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+    (void)written;
+    _exit(1);
+}
+
 int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
     if (argc < 2) {
         usage(stderr);
         return 2;

@@ -18,7 +18,8 @@ void printModuleInfo(openmpt_module* module, const char* path) {
     std::string rows;
     for (int r : patternRows) rows += (rows.empty() ? "" : ", ") + std::to_string(r);
     int speed = openmpt_module_get_current_speed(module), tempo = openmpt_module_get_current_tempo(module);
-    std::vector<rowstart> timeline = walkTimeline(module);  // last: speed and tempo are those of the start
+    const char* why = "";
+    std::vector<rowstart> timeline = showTimeline(path, &why, timelineCapSeconds);
 
     std::printf("module       %s\n", path);
     std::printf("title        %s\n", title && *title ? title : "(none)");
@@ -28,8 +29,18 @@ void printModuleInfo(openmpt_module* module, const char* path) {
     std::printf("instruments  %d\n", openmpt_module_get_num_instruments(module));
     std::printf("speed        %d ticks per row\n", speed);
     std::printf("tempo        %d\n", tempo);
-    double seconds = timeline.empty() ? 0 : timeline.back().seconds;
-    std::printf("duration     %d:%06.3f (%.3f s)\n", int(seconds) / 60, seconds - 60 * (int(seconds) / 60),
-                seconds);
+    auto minutes = [](double seconds) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d:%06.3f (%.3f s)", int(seconds) / 60,
+                      seconds - 60 * (int(seconds) / 60), seconds);
+        return std::string(text);
+    };
+    // libopenmpt's own estimate of the whole module; the show's end from walking it.
+    std::printf("duration     %s\n", minutes(openmpt_module_get_duration_seconds(module)).c_str());
+    if (timeline.empty())
+        std::printf("show end     none: %s\n", why);
+    else
+        std::printf("show end     %s, %s\n", minutes(timeline.back().seconds).c_str(),
+                    timeline.back().order < 0 ? "the module's end" : "order 15 begins");
     openmpt_free_string(title);
 }

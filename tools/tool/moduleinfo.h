@@ -4,5 +4,6 @@
 #include <libopenmpt/libopenmpt.h>
 
 // Prints the module's title, orders, rows per pattern, channels, instruments, initial speed and
-// tempo and duration. Plays the module to its end on the way.
+// tempo, duration and where the show would end (walking it again from the file at path, at most
+// timelineCapSeconds of music).
 void printModuleInfo(openmpt_module* module, const char* path);

@@ -41,7 +41,7 @@ int run(int argc, char** argv) {
 
 const command playCommand = {
     "play", "the live show, with sound, in a window or fullscreen, from any order",
-    "usage: paperlantern-tool play [--window] [--from ORDER] [--module PATH]\n"
+    "usage: paperlantern-tool play [--window] [--from ORDER] [--stats] [--module PATH]\n"
     "\n"
     "Plays the show live, as paperlantern does: real audio, real clock, Escape or a mouse button\n"
     "to stop. Needs a display and a sound device.\n"
@@ -49,5 +49,9 @@ const command playCommand = {
     "  --window       a resizable 1024 x 768 window instead of the whole desktop\n"
     "  --from ORDER   start the music at row 0 of this order, 0 to 14 (default 0); the scenes'\n"
     "                 one-time set-ups run as they begin\n"
+    "  --stats        at the end, on standard error: frames presented, the frame interval's\n"
+    "                 median, p99 and worst, frames later than 1.5 refresh periods, and how far\n"
+    "                 the music heard leads the picture (the show does the same when the\n"
+    "                 environment has LANTERN_STATS=1)\n"
     "  --module PATH  play this XM module instead of the bundle's own\n",
     run};

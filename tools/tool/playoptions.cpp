@@ -17,6 +17,8 @@ int readPlayOptions(int argc, char** argv, playoptions& options) {
         const char* a = argv[i];
         if (!std::strcmp(a, "--window")) {
             options.window = 1;
+        } else if (!std::strcmp(a, "--stats")) {
+            options.stats = 1;
         } else if (!std::strcmp(a, "--from") || !std::strcmp(a, "--module")) {
             if (i + 1 >= argc) return bad("missing value after", a);
             const char* v = argv[++i];

@@ -5,6 +5,7 @@
 struct playoptions {
     int window = 0;                // a window instead of the whole desktop
     int fromOrder = 0;             // the order playback starts at
+    int stats = 0;                 // frame pacing and the music against the picture, at the end
     const char* module = nullptr;  // another XM module, or null for the bundle's own
 };
 

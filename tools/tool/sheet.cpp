@@ -156,7 +156,7 @@ int run(int argc, char** argv) {
     if (!output) return badArgument(sheetCommand, "needs -o FILE.png, found", "none");
     std::string path = modulePath(module);
     const char* why = "";
-    std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    std::vector<rowstart> timeline = showTimeline(path.c_str(), &why, timelineCapSeconds);
     if (timeline.empty()) return refuseModule(sheetCommand, module, path, why);
     int showLength = showFrames(timeline, fps);
     sheet s;

@@ -59,7 +59,7 @@ int run(int argc, char** argv) {
     if (!output) return badArgument(stillCommand, "needs -o DIR, found", "none");
     std::string path = modulePath(module);
     const char* why = "";
-    std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    std::vector<rowstart> timeline = showTimeline(path.c_str(), &why, timelineCapSeconds);
     if (timeline.empty()) return refuseModule(stillCommand, module, path, why);
     int showLength = showFrames(timeline, fps);
     std::vector<int> frames;
@@ -76,8 +76,8 @@ int run(int argc, char** argv) {
     }
     std::sort(frames.begin(), frames.end());
     frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-    if (!makeFolder(output)) {
-        std::fprintf(stderr, "paperlantern-tool still: cannot make the folder %s\n", output);
+    if (const char* why = makeFolder(output)) {
+        std::fprintf(stderr, "paperlantern-tool still: cannot make the folder %s (%s)\n", output, why);
         return 1;
     }
 
@@ -106,7 +106,7 @@ const command stillCommand = {
     "(DIR/001792.png), so the files sort in time order. Prints the path of each file written.\n"
     "\n"
     "  --at SECONDS   a time from the start of the music, a plain decimal; give as many as you like\n"
-    "  -o DIR         the folder for the pictures (made if missing)\n"
+    "  -o DIR         the folder for the pictures (made if missing, with its parents)\n"
     "  --fps N        frames a second of the run, 1 to 240 (default 60)\n"
     "  --module PATH  play this XM module instead of the bundle's own\n",
     run};
