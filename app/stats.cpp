@@ -40,7 +40,8 @@ void printStats(const framestats& s, FILE* out) {
         std::vector<double> intervals;
         for (size_t i = 1; i < frames; i++) intervals.push_back(s.presentedMs[i] - s.presentedMs[i - 1]);
         double refresh = refreshPeriodMs();
-        long late = std::count_if(intervals.begin(), intervals.end(), [&](double d) { return d > 1.5 * refresh; });
+        long late =
+            std::count_if(intervals.begin(), intervals.end(), [&](double d) { return d > 1.5 * refresh; });
         std::sort(intervals.begin(), intervals.end());
         fprintf(out,
                 "frame interval: median %.2f ms, p99 %.2f ms, worst %.2f ms; %ld later than 1.5 refresh "
@@ -51,7 +52,8 @@ void printStats(const framestats& s, FILE* out) {
         std::vector<double> lead = s.leadMs;
         std::sort(lead.begin(), lead.end());
         double worst = std::fabs(lead.front()) > std::fabs(lead.back()) ? lead.front() : lead.back();
-        fprintf(out, "music heard minus picture: median %+.2f ms, p5 %+.2f ms, p95 %+.2f ms, worst %+.2f ms\n",
+        fprintf(out,
+                "music heard minus picture: median %+.2f ms, p5 %+.2f ms, p95 %+.2f ms, worst %+.2f ms\n",
                 quantile(lead, 0.5), quantile(lead, 0.05), quantile(lead, 0.95), worst);
     }
 }

@@ -40,7 +40,8 @@ TEST(bounded, aModuleThatPlaysForHoursOrForeverIsWalkedOnlyAsFarAsTheShowGoes) {
 
 TEST(bounded, outputFoldersAreMadeWithTheirParentsOrRefusedWithTheReason) {
     std::string top = freshFolder("folders");
-    toolResult made = runTool({"still", "--at", "0.5", "-o", top + "/x/y/z", "--module", modules + "/fast.xm"});
+    toolResult made =
+        runTool({"still", "--at", "0.5", "-o", top + "/x/y/z", "--module", modules + "/fast.xm"});
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(made.out, top + "/x/y/z/000030.png\n");
     struct stat info;
@@ -50,10 +51,12 @@ TEST(bounded, outputFoldersAreMadeWithTheirParentsOrRefusedWithTheReason) {
     FILE* f = fopen((top + "/file").c_str(), "w");
     ASSERT_NE(f, nullptr);
     fclose(f);
-    toolResult refused = runTool({"still", "--at", "0.5", "-o", top + "/file/y", "--module", modules + "/fast.xm"});
+    toolResult refused =
+        runTool({"still", "--at", "0.5", "-o", top + "/file/y", "--module", modules + "/fast.xm"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("cannot make the folder " + top + "/file/y (" + top + "/file: Not a directory)"),
-              std::string::npos)
+    EXPECT_NE(
+        refused.err.find("cannot make the folder " + top + "/file/y (" + top + "/file: Not a directory)"),
+        std::string::npos)
         << refused.err;
 }
 
