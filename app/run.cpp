@@ -28,6 +28,7 @@ int runShow(const char* modulePath) {
         closeDisplay();
         return endStatus();
     }
+    if (const char* note = drawableNote()) fprintf(stderr, "paperlantern: %s\n", note);
     fputs("jojojo!", stdout);
     fflush(stdout);
     if (const char* why = startShow(modulePath)) {

@@ -159,7 +159,7 @@ static void gridLinesNow() {
     multiplyingBlend();
     glTranslatef(-1.705f, 1.9f, 0);
     glColor4f(0, 0, 0, 0.7f);
-    glLineWidth(0.01f);
+    glLineWidth(0.01f * renderScale);  // GL draws any width this thin one pixel wide
     glBegin(GL_LINES);
     for (int i = 0; i < 85; i++) {
         float y = float(i) * 0.1f;

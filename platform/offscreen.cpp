@@ -1,8 +1,10 @@
-// Offscreen platform backend: EGL surfaceless (Mesa llvmpipe), a 1024 × 768 pbuffer, a virtual
-// clock and no input. Implements the platform layer for tests and paperlantern-tool; it has no
-// window, no vertical retrace and no keyboard or mouse (keyDown and mouseButtonDown are always 0).
+// Offscreen platform backend: EGL surfaceless (Mesa llvmpipe), a pbuffer of the picture at the
+// render scale asked for, a virtual clock and no input. Implements the platform layer for tests and
+// paperlantern-tool; it has no window, no vertical retrace and no keyboard or mouse (keyDown and
+// mouseButtonDown are always 0).
 #include "platform/offscreen.h"
 #include "platform/platform.h"
+#include "platform/scale.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -23,8 +25,15 @@ static void* sinkUser = nullptr;
 static int frameRate = 60;
 static double clockOrigin = 0.0;  // virtual ms at the last clock or rate change
 static int framesSinceOrigin = 0;
-static int frames = 0;  // frames presented in the whole run
-static std::vector<uint8_t> pixels;
+static int frames = 0;               // frames presented in the whole run
+static std::vector<uint8_t> pixels;  // the frame handed over, pixelsWidth × pixelsHeight
+static int pixelsWidth = 0, pixelsHeight = 0;
+
+static float scaleAsked = 1;  // for the next display
+static int multisampling = 1;
+static float scale = 1;  // of the open display
+static int width = displayWidth, height = displayHeight, samples = 0;
+static int frameWidth = 0, frameHeight = 0;  // of the frames handed over; 0: the drawable's
 
 static std::string failure;  // why the display could not be opened
 
@@ -42,24 +51,59 @@ const char* openDisplay() {
     display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
         return failed("cannot initialise the surfaceless EGL display");
-    // clang-format off
-    const EGLint configAttributes[] = {
-        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-        EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
-    // clang-format on
+    // Multisampled where the scale calls for it and a config offers it, else plain.
     EGLConfig config;
     EGLint configCount = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1)
-        return failed("no RGBA8 pbuffer config with depth 24 and stencil 8");
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, displayWidth, EGL_HEIGHT, displayHeight, EGL_NONE};
-    surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-    if (surface == EGL_NO_SURFACE) return failed("cannot create the 1024 x 768 pbuffer");
+    int wantedSamples = multisampling && scaleAsked >= multisampleScale ? multisampleCount : 0;
+    for (int tries = wantedSamples ? 2 : 1; tries > 0 && configCount < 1; tries--) {
+        samples = tries == 2 ? wantedSamples : 0;
+        // clang-format off
+        const EGLint configAttributes[] = {
+            EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+            EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+            EGL_SAMPLE_BUFFERS, samples ? 1 : 0, EGL_SAMPLES, samples, EGL_NONE};
+        // clang-format on
+        if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount)) configCount = 0;
+    }
+    if (configCount < 1) return failed("no RGBA8 pbuffer config with depth 24 and stencil 8");
+
+    // The drawable and the feedback texture must fit what EGL and the GL allow: a context on a
+    // small pbuffer tells the GL's limits first.
     if (!eglBindAPI(EGL_OPENGL_API)) return failed("EGL has no desktop OpenGL");
     context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);  // compatibility profile
     if (context == EGL_NO_CONTEXT) return failed("cannot create an OpenGL context");
+    const EGLint probeAttributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
+    surface = eglCreatePbufferSurface(display, config, probeAttributes);
+    if (surface == EGL_NO_SURFACE || !eglMakeCurrent(display, surface, surface, context))
+        return failed("cannot make the context current");
+    gllimits limits = currentGlLimits();
+    eglGetConfigAttrib(display, config, EGL_MAX_PBUFFER_WIDTH, &limits.surfaceWidth);
+    eglGetConfigAttrib(display, config, EGL_MAX_PBUFFER_HEIGHT, &limits.surfaceHeight);
+    const char* limitedBy = "";
+    float allowed = largestAllowedScale(scaleAsked, limits, &limitedBy);
+    if (allowed < scaleAsked) {
+        char why[200];
+        std::snprintf(why, sizeof why, "scale %g is more than %s allows (at most scale %g, %d x %d)",
+                      double(scaleAsked), limitedBy, double(allowed), scaledLength(displayWidth, allowed),
+                      scaledLength(displayHeight, allowed));
+        return failed(why);
+    }
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(display, surface);
+
+    scale = scaleAsked;
+    width = scaledLength(displayWidth, scale);
+    height = scaledLength(displayHeight, scale);
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
+    if (surface == EGL_NO_SURFACE) {
+        char why[80];
+        std::snprintf(why, sizeof why, "cannot create the %d x %d pbuffer", width, height);
+        return failed(why);
+    }
     if (!eglMakeCurrent(display, surface, surface, context)) return failed("cannot make the context current");
-    glViewport(0, 0, displayWidth, displayHeight);
+    glViewport(0, 0, width, height);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
     return nullptr;
@@ -75,7 +119,12 @@ void closeDisplay() {
     context = EGL_NO_CONTEXT;
     surface = EGL_NO_SURFACE;
     display = EGL_NO_DISPLAY;
-    // The next display starts a run of its own at virtual time 0; the rate and the sink stay.
+    // The next display starts a run of its own at virtual time 0; the rate, the sink and the scale
+    // asked for stay.
+    scale = 1;
+    width = displayWidth;
+    height = displayHeight;
+    samples = 0;
     clockOrigin = 0;
     framesSinceOrigin = 0;
     frames = 0;
@@ -83,10 +132,18 @@ void closeDisplay() {
 
 void swapBuffers() {
     if (sink) {
-        pixels.resize(size_t(displayWidth) * displayHeight * 4);
+        // The drawable read straight into the middle of the frame; the bars around it stay black.
+        bool boxed = frameWidth >= width && frameHeight >= height;
+        int w = boxed ? frameWidth : width, h = boxed ? frameHeight : height;
+        if (w != pixelsWidth || h != pixelsHeight) pixels.assign(size_t(w) * h * 4, 0);
+        pixelsWidth = w;
+        pixelsHeight = h;
+        size_t at = (size_t((h - height) / 2) * w + size_t((w - width) / 2)) * 4;
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, displayWidth, displayHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        sink(pixels.data(), displayWidth, displayHeight, frames, sinkUser);
+        glPixelStorei(GL_PACK_ROW_LENGTH, w);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data() + at);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        sink(pixels.data(), w, h, frames, sinkUser);
     }
     frames = frames + 1;
     framesSinceOrigin = framesSinceOrigin + 1;
@@ -119,3 +176,16 @@ void setClockMs(double ms) {
 double refreshPeriodMs() { return 1000.0 / frameRate; }
 double virtualClockMs() { return clockOrigin + framesSinceOrigin * 1000.0 / frameRate; }
 int framesPresented() { return frames; }
+
+void setDrawableScale(float s) { scaleAsked = s; }
+void setMultisampling(int on) { multisampling = on; }
+void setFrameSize(int w, int h) {
+    frameWidth = w;
+    frameHeight = h;
+}
+float drawableScale() { return scale; }
+int drawableWidth() { return width; }
+int drawableHeight() { return height; }
+int drawableSamples() { return samples; }
+const char* drawableNote() { return nullptr; }  // a scale it cannot draw is refused instead
+void readyForCopy() {}  // a multisampled pbuffer is copied from as it is: the GL resolves it

@@ -8,7 +8,9 @@
 
 #include <string>
 
-// A 1024 × 768 double-buffered GL drawable with depth, stencil and alpha, current on this thread.
+// A double-buffered GL drawable with depth, stencil and alpha, current on this thread: the show's
+// 1024 × 768 picture at a render scale s, (1024 s) × (768 s) pixels, with room for a square texture
+// as wide as it. Each backend picks s its own way (platform/live.h, platform/offscreen.h).
 // Returns null, or why no display or GL context can be had (one line, no line end).
 const char* openDisplay();
 // The exact inverse: the context is gone, the cursor is back, the desktop is as it was found.
@@ -36,6 +38,20 @@ const char* bundlePath();
 // The show's own module, Contents/Resources/TUNDRAS.XM below bundlePath().
 std::string bundleModulePath();
 
-const int displayWidth = 1024;  // the drawable every scene assumes
+// The drawable openDisplay made: its render scale s and its sides, 1024 s and 768 s to the nearest
+// whole pixel (platform/scale.h). Scale 1, 1024 × 768, while no display is open.
+float drawableScale();
+int drawableWidth();
+int drawableHeight();
+// Samples per pixel of the drawable: 0 without multisampling (never at scale 1).
+int drawableSamples();
+// Null, or one line on why the drawable is smaller than the display called for (a software renderer,
+// a GL limit) and which scale it uses instead: the program prints it.
+const char* drawableNote();
+// Makes what the show drew so far readable by glCopyTexImage2D; nothing where the drawable is not
+// a multisampled framebuffer object (it resolves into a plain one the copy reads).
+void readyForCopy();
+
+const int displayWidth = 1024;  // the picture every scene's numbers are written for
 const int displayHeight = 768;
 const int escapeKey = 53;

@@ -1,13 +1,19 @@
 // Live platform backend on SDL2: a fullscreen-desktop window on the main display with an OpenGL
-// compatibility context, the show's 1024 × 768 drawable as a framebuffer object, a monotonic clock,
-// and Escape and the mouse buttons read from SDL's events.
+// compatibility context, the show's drawable as a framebuffer object, a monotonic clock, and Escape
+// and the mouse buttons read from SDL's events.
 //
-// The desktop keeps its own resolution (no mode switch): swapBuffers scales the 1024 × 768 frame to
-// fit, letterboxed 4:3 on black. Swaps wait for the retrace where the swap interval can be set; where
-// it cannot (or swaps turn out not to wait), the loop sleeps to the refresh deadline instead, so it
-// never spins. A window close request and the end signals (platform/signals.cpp) count as Escape.
+// The desktop keeps its own resolution (no mode switch). The drawable is the 1024 × 768 picture at
+// the render scale that fills the screen's height (its width where the screen is narrower than 4:3),
+// so the show draws at the screen's own resolution and swapBuffers copies it pixel for pixel,
+// letterboxed 4:3 on black. On a software renderer, or where the GL cannot hold a drawable or a
+// texture that large, the scale falls back (drawableNote says to what) and the picture is scaled to
+// fit instead. From scale 1.5 on the drawable is multisampled where the GL offers it. Swaps wait for
+// the retrace where the swap interval can be set; where it cannot (or swaps turn out not to wait),
+// the loop sleeps to the refresh deadline instead, so it never spins. A window close request and
+// the end signals (platform/signals.cpp) count as Escape.
 #include "platform/live.h"
 #include "platform/platform.h"
+#include "platform/scale.h"
 #include "platform/signals.h"
 
 #include <SDL.h>
@@ -20,7 +26,10 @@
 
 static SDL_Window* window = nullptr;
 static SDL_GLContext context = nullptr;
+// The show draws into framebuffer; when it is multisampled, resolved is the plain copy of its colour
+// that glCopyTexImage2D and the present read.
 static GLuint framebuffer = 0, colourBuffer = 0, depthStencilBuffer = 0;
+static GLuint resolved = 0, resolvedColour = 0;
 
 static PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
 static PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
@@ -31,9 +40,16 @@ static PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
 static PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
 static PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
 static PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
+static PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC renderbufferStorageMultisample;
 static PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
 
 static int windowed = 0;
+static int windowWidth = 0, windowHeight = 0;  // 0: the 1024 × 768 window of setLiveWindowed
+static float scaleAsked = pickScale;
+static int multisampling = 1;
+static float scale = 1;  // of the open drawable
+static int width = displayWidth, height = displayHeight, samples = 0;
+static std::string note;    // why the scale fell back, or empty
 static bool paced = false;  // the loop sleeps to the refresh deadline itself
 static int64_t refreshNs = 16666667;
 static int64_t deadlineNs = 0;
@@ -57,6 +73,12 @@ static std::string failure;  // why the display could not be opened
 // Gives back whatever was made and returns the reason: what failed and SDL's own words.
 static const char* failed(const char* what) {
     failure = std::string(what) + ": " + SDL_GetError();
+    // The context takes the drawable's objects with it.
+    framebuffer = colourBuffer = depthStencilBuffer = resolved = resolvedColour = 0;
+    scale = 1;
+    width = displayWidth;
+    height = displayHeight;
+    samples = 0;
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     context = nullptr;
@@ -73,7 +95,50 @@ static bool load(f& function, const char* name) {
     return function != nullptr;
 }
 
-// The show's 1024 × 768 drawable: a framebuffer object with colour, depth and stencil.
+// One renderbuffer of the drawable's size, with samples per pixel (0: plain).
+static GLuint renderbuffer(GLenum format, int sampleCount) {
+    GLuint name = 0;
+    genRenderbuffers(1, &name);
+    bindRenderbuffer(GL_RENDERBUFFER, name);
+    if (sampleCount > 0)
+        renderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, format, width, height);
+    else
+        renderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    return name;
+}
+
+// The render scale for a window whose drawable is windowW × windowH pixels, kept to what the GL
+// allows; note says why when it is less than the window called for.
+static void chooseScale(int windowW, int windowH, const gllimits& limits, const char* renderer) {
+    float wanted = scaleAsked > 0 ? scaleAsked : fillingScale(windowW, windowH);
+    scale = wanted;
+    const char* why = "";
+    char limit[96] = "";
+    if (scaleAsked == pickScale && scale > 1 && softwareRenderer(renderer)) {
+        scale = 1;
+        why = "is a software renderer";
+    }
+    const char* limitedBy = "";
+    float allowed = largestAllowedScale(scale, limits, &limitedBy);
+    if (allowed < scale) {
+        scale = allowed < 1 ? 1 : allowed;  // down to 1, which every GL the show runs on can hold
+        std::snprintf(limit, sizeof limit, "cannot hold more (%s)", limitedBy);
+        why = limit;
+    }
+    note.clear();
+    if (*why) {
+        char line[400];
+        std::snprintf(line, sizeof line, "drawing at scale %g (%d x %d), not %g: %s %s", double(scale),
+                      scaledLength(displayWidth, scale), scaledLength(displayHeight, scale), double(wanted),
+                      renderer ? renderer : "the GL", why);
+        note = line;
+    }
+    width = scaledLength(displayWidth, scale);
+    height = scaledLength(displayHeight, scale);
+}
+
+// The show's drawable: a framebuffer object with colour, depth and stencil at the render scale,
+// multisampled from scale 1.5 on where the GL offers it, with a plain one to resolve into.
 static const char* makeDrawable() {
     bool found =
         load(genFramebuffers, "glGenFramebuffers") && load(bindFramebuffer, "glBindFramebuffer") &&
@@ -84,23 +149,40 @@ static const char* makeDrawable() {
         load(deleteRenderbuffers, "glDeleteRenderbuffers") &&
         load(renderbufferStorage, "glRenderbufferStorage") && load(blitFramebuffer, "glBlitFramebuffer");
     if (!found) return failed("OpenGL has no framebuffer objects");
-    genRenderbuffers(1, &colourBuffer);
-    bindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
-    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, displayWidth, displayHeight);
-    genRenderbuffers(1, &depthStencilBuffer);
-    bindRenderbuffer(GL_RENDERBUFFER, depthStencilBuffer);
-    renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, displayWidth, displayHeight);
+    load(renderbufferStorageMultisample, "glRenderbufferStorageMultisample");
+    SDL_ClearError();
+
+    int windowW = 0, windowH = 0;
+    SDL_GL_GetDrawableSize(window, &windowW, &windowH);
+    gllimits limits = currentGlLimits();
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limits.renderbuffer);
+    chooseScale(windowW, windowH, limits, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    bool multisampled = multisampling && scale >= multisampleScale && renderbufferStorageMultisample &&
+                        limits.samples >= multisampleCount;
+    samples = multisampled ? multisampleCount : 0;
+
+    colourBuffer = renderbuffer(GL_RGBA8, samples);
+    depthStencilBuffer = renderbuffer(GL_DEPTH24_STENCIL8, samples);
     genFramebuffers(1, &framebuffer);
     bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
     framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
     framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
-    if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        SDL_SetError("the 1024 x 768 framebuffer is incomplete");
+    bool complete = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && samples) {
+        resolvedColour = renderbuffer(GL_RGBA8, 0);
+        genFramebuffers(1, &resolved);
+        bindFramebuffer(GL_FRAMEBUFFER, resolved);
+        framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolvedColour);
+        complete = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    }
+    if (!complete) {
+        SDL_SetError("the %d x %d framebuffer is incomplete", width, height);
         return failed("no OpenGL drawable");
     }
     // Draws, glReadPixels and glCopyTexImage2D all go to the show's drawable from here on.
-    glViewport(0, 0, displayWidth, displayHeight);
+    glViewport(0, 0, width, height);
     return nullptr;
 }
 
@@ -137,7 +219,8 @@ const char* openDisplay() {
     SDL_DisplayMode desktop = {};
     if (SDL_GetDesktopDisplayMode(mainDisplay, &desktop) != 0) return failed("no display");
     auto create = [&] {
-        int w = windowed ? displayWidth : desktop.w, h = windowed ? displayHeight : desktop.h;
+        int w = !windowed ? desktop.w : windowWidth > 0 ? windowWidth : displayWidth;
+        int h = !windowed ? desktop.h : windowHeight > 0 ? windowHeight : displayHeight;
         Uint32 flags = SDL_WINDOW_OPENGL | (windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP);
         return SDL_CreateWindow("paper lantern", SDL_WINDOWPOS_CENTERED_DISPLAY(mainDisplay),
                                 SDL_WINDOWPOS_CENTERED_DISPLAY(mainDisplay), w, h, flags);
@@ -163,11 +246,25 @@ const char* openDisplay() {
     return nullptr;
 }
 
+// The framebuffers and renderbuffers of the drawable deleted, the drawable's numbers back at scale 1.
+static void deleteDrawable() {
+    for (GLuint* f : {&framebuffer, &resolved}) {
+        if (*f) deleteFramebuffers(1, f);
+        *f = 0;
+    }
+    for (GLuint* r : {&colourBuffer, &depthStencilBuffer, &resolvedColour}) {
+        if (*r) deleteRenderbuffers(1, r);
+        *r = 0;
+    }
+    scale = 1;
+    width = displayWidth;
+    height = displayHeight;
+    samples = 0;
+}
+
 void closeDisplay() {
     if (!window) return;
-    deleteFramebuffers(1, &framebuffer);
-    deleteRenderbuffers(1, &colourBuffer);
-    deleteRenderbuffers(1, &depthStencilBuffer);
+    deleteDrawable();
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
@@ -202,11 +299,13 @@ void swapBuffers() {
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
+    readyForCopy();  // multisampled: the samples resolved, and the present reads the plain copy
     bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    blitFramebuffer(0, 0, displayWidth, displayHeight, x, y, x + fitW, y + fitH, GL_COLOR_BUFFER_BIT,
-                    fitW == displayWidth && fitH == displayHeight ? GL_NEAREST : GL_LINEAR);
+    // Pixel for pixel where the drawable is the size the window calls for; scaled to fit otherwise.
+    blitFramebuffer(0, 0, width, height, x, y, x + fitW, y + fitH, GL_COLOR_BUFFER_BIT,
+                    fitW == width && fitH == height ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window);
     bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
@@ -226,6 +325,33 @@ void swapBuffers() {
 }
 
 void setLiveWindowed(int w) { windowed = w; }
+void setLiveWindowSize(int w, int h) {
+    windowed = 1;
+    windowWidth = w;
+    windowHeight = h;
+}
+void setLiveScale(float s) { scaleAsked = s; }
+void setLiveMultisampling(int on) { multisampling = on; }
+
+float drawableScale() { return scale; }
+int drawableWidth() { return width; }
+int drawableHeight() { return height; }
+int drawableSamples() { return samples; }
+const char* drawableNote() { return note.empty() ? nullptr : note.c_str(); }
+
+void readyForCopy() {
+    if (!samples) return;
+    // The samples resolved into the plain framebuffer, which the copy then reads; drawing goes on
+    // into the multisampled one.
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    bindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+    blitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    bindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
 
 int clockMs() { return int((nowNs() - clockOriginNs) / 1000000); }
 double refreshPeriodMs() { return double(refreshNs) / 1e6; }

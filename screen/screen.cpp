@@ -11,7 +11,9 @@ void beginOverlay() {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    gluOrtho2D(0, 1024, 0, 768);  // one unit per pixel of the 1024 × 768 display
+    // One unit per pixel of the 1024 × 768 picture: the viewport carries the render scale, so the
+    // overlay's numbers stay the picture's at any scale.
+    gluOrtho2D(0, 1024, 0, 768);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
 }
@@ -29,7 +31,7 @@ void endOverlay() {
 unsigned createFeedbackTexture() {
     // The first image is never shown (every frame that shows the strips copies the frame in
     // first); it is zeroed so that the texture starts out the same on every run.
-    const int side = 1024;
+    const int side = scaledPixels(1024);  // 1024 picture pixels: as wide as the drawable
     std::vector<unsigned char> scratch(size_t(side) * side * 4, 0);
     GLuint name = 0;
     glGenTextures(1, &name);

@@ -7,6 +7,7 @@
 // another over 1.9 s from that frame on.
 #include "effects/effects.h"
 #include "music/music.h"
+#include "platform/platform.h"
 #include "screen/screen.h"
 #include "show/show.h"
 #include "world/world.h"
@@ -113,18 +114,20 @@ void worldTwoBlock() {
 
     if (musicOrder() == 8) {
         // The square viewport stretches the 4:3 projection vertically.
-        glViewport(0, 0, 1024, 1024);
+        glViewport(0, 0, scaledPixels(1024), scaledPixels(1024));
         glLoadIdentity();
         glTranslatef(0, 0, -0.6f);
         glRotatef(showTime * 60, 0, 1, 0);
         renderWorld(w, showTime);
 
-        // The lower-left 1024 × 1024 of the frame buffer; the strips sample its lowest 594 rows.
+        // The lower-left 1024 × 1024 of the frame buffer (in picture pixels); the strips sample its
+        // lowest 594 rows.
+        readyForCopy();  // a multisampled drawable resolved first; nothing otherwise
         glBindTexture(GL_TEXTURE_2D, feedbackTexture);
-        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 1024, 1024, 0);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, scaledPixels(1024), scaledPixels(1024), 0);
 
         // The world stays only in the texture.
-        glViewport(0, 0, 1024, 768);
+        glViewport(0, 0, scaledPixels(1024), scaledPixels(768));
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         glDisable(GL_CULL_FACE);

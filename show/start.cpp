@@ -19,6 +19,7 @@ static void load(world& w, const builtinWorld& content, const float* positions) 
 }
 
 const char* startShow(const char* modulePath) {
+    renderScale = drawableScale();  // the drawable is (1024 s) × (768 s): the show's numbers times s
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glMatrixMode(GL_PROJECTION);
     // 90° vertical field of view, 4:3, near 0.01: single-precision values widened to double.
@@ -26,7 +27,7 @@ const char* startShow(const char* modulePath) {
     glMatrixMode(GL_MODELVIEW);
     feedbackTexture = createFeedbackTexture();
     glEnable(GL_DEPTH_TEST);
-    glLineWidth(5);
+    glLineWidth(5 * renderScale);  // 5 picture pixels
 
     load(overlayWorld, overlayContent, overlayContent.positions);
     overlayWorld.markersVisible = 0;
@@ -55,7 +56,7 @@ static void resetGlState() {
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glViewport(0, 0, displayWidth, displayHeight);
+    glViewport(0, 0, drawableWidth(), drawableHeight());
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_DONT_CARE);
     for (GLenum capability : {GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_LINE_SMOOTH, GL_TEXTURE_2D})
         glDisable(capability);
@@ -94,4 +95,5 @@ void endShow() {
     showTime = 0;
     feedbackTexture = 0;
     spinRate = 0;
+    renderScale = 1;
 }

@@ -18,8 +18,16 @@ extern float showTime;            // 0; seconds since the music started, set onc
 extern unsigned feedbackTexture;  // 0; the texture the feedback scene copies the frame into
 extern int* onceFlags;            // null; 100 first-time flags, zero at start-up, never cleared in a run
 extern float spinRate;            // 0; degrees per second of the order 9 spin
-extern const float pulseUnit;     // 0.1171875 s: one row at 128 BPM, speed 6
+// 1; drawable pixels per picture pixel. The picture is 1024 × 768 pixels of the show's numbers; the
+// drawable is (1024 s) × (768 s). Every length the script gives GL in pixels (viewports, the feedback
+// texture and its copy, line widths) is multiplied by it; lengths in GL units are not.
+extern float renderScale;
+extern const float pulseUnit;  // 0.1171875 s: one row at 128 BPM, speed 6
 const int onceFlagCount = 100;
+
+// n picture pixels in drawable pixels, n × renderScale to the nearest whole pixel: the rounding the
+// platform uses for the drawable's own size, so scaledPixels(1024) is the drawable's width.
+int scaledPixels(int n);
 
 // The worlds (world/worlds.cpp).
 extern world glyphWorld;    // one body per letter, 'a' + g

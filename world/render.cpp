@@ -179,7 +179,7 @@ void renderWithCamera(world& w, float showTime, int cameraIndex) {
 
 void renderWorld(world& w, float showTime) {
     float t = showTime;
-    glLineWidth(4.0f);
+    glLineWidth(4.0f * renderScale);  // 4 picture pixels
     glEnable(GL_LINE_SMOOTH);
     glDepthFunc(GL_LEQUAL);
 

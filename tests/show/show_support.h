@@ -16,11 +16,22 @@
 #include <vector>
 
 // The show started afresh on the scripted music, in the offscreen GL: the previous test's show, if
-// any, is ended first, so nothing an earlier frame left carries over.
-inline void freshShow() {
+// any, is ended first, so nothing an earlier frame left carries over. The display is opened anew
+// where the render scale or the multisampling asked for differs from the open one's.
+inline void freshShow(float scale = 1, int multisampling = 0) {
     static bool started = false;
+    static float openScale = 1;
+    static int openMultisampling = 0;
     if (started) endShow();
     useOffscreenGl();
+    if (scale != openScale || multisampling != openMultisampling) {
+        closeDisplay();
+        setDrawableScale(scale);
+        setMultisampling(multisampling);
+        openDisplay();
+        openScale = scale;
+        openMultisampling = multisampling;
+    }
     startShow("");  // the scripted music plays no file
     setMusicEnded(0);
     started = true;
