@@ -63,7 +63,8 @@ difference compare(const frame& a, const frame& b) {
     difference r;
     r.mean = sum / double(a.rgb.size());
     size_t below = 0;
-    while (below + size_t(counts[size_t(r.p99)]) < size_t(0.99 * double(a.rgb.size()))) below += size_t(counts[size_t(r.p99++)]);
+    while (below + size_t(counts[size_t(r.p99)]) < size_t(0.99 * double(a.rgb.size())))
+        below += size_t(counts[size_t(r.p99++)]);
     return r;
 }
 

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/scale.h"
 
 const char* optionValue(const command& c, int argc, char** argv, int& i) {
     if (i + 1 >= argc) {
@@ -75,5 +77,61 @@ int refuseModule(const command& c, const char* given, const std::string& path, c
     }
     std::fprintf(stderr, "paperlantern-tool %s: the bundle's module %s cannot be played (%s)\n", c.name,
                  path.c_str(), why);
+    return 1;
+}
+
+// "WxH": two whole numbers from 16 to 16384 with an x between them.
+static bool sizeText(const char* text, int& width, int& height) {
+    char* end = nullptr;
+    errno = 0;
+    long w = std::strtol(text, &end, 10);
+    if (end == text || (*end != 'x' && *end != 'X') || errno || !(end[1] >= '0' && end[1] <= '9'))
+        return false;
+    const char* second = end + 1;
+    long h = std::strtol(second, &end, 10);
+    if (end == second || *end || errno || w < 16 || w > 16384 || h < 16 || h > 16384) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+int sizeOption(const command& c, int argc, char** argv, int& i, framesize& size) {
+    const char* a = argv[i];
+    if (!std::strcmp(a, "--no-multisample")) {
+        size.multisample = 0;
+        return 1;
+    }
+    bool bySize = !std::strcmp(a, "--size");
+    if (!bySize && std::strcmp(a, "--scale")) return 0;
+    if (size.given) {
+        std::string message = std::string(a) + " after " + size.given + ": give one of them, found";
+        badArgument(c, message.c_str(), a);
+        return -1;
+    }
+    const char* v = optionValue(c, argc, argv, i);
+    if (!v) return -1;
+    size.given = bySize ? "--size" : "--scale";
+    if (bySize) {
+        if (!sizeText(v, size.width, size.height)) {
+            badArgument(c, "--size takes WIDTHxHEIGHT, each 16 to 16384 (like 1440x1080), found", v);
+            return -1;
+        }
+        // The scale that fills the frame; a hair less where rounding would overflow it.
+        size.scale = fillingScale(size.width, size.height);
+        while (scaledLength(displayWidth, size.scale) > size.width ||
+               scaledLength(displayHeight, size.scale) > size.height)
+            size.scale = std::nextafter(size.scale, 0.0f);
+        return 1;
+    }
+    char* end = nullptr;
+    errno = 0;
+    double s = std::strtod(v, &end);
+    if (end == v || *end || errno || !(s >= 0.0625 && s <= 16)) {
+        badArgument(c, "--scale takes a number from 0.0625 to 16 (like 1.40625), found", v);
+        return -1;
+    }
+    size.scale = float(s);
+    size.width = scaledLength(displayWidth, size.scale);
+    size.height = scaledLength(displayHeight, size.scale);
     return 1;
 }

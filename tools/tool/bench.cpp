@@ -14,6 +14,7 @@
 #include "glcount.h"
 #include "music/music.h"
 #include "platform/platform.h"
+#include "platform/scale.h"
 #include "show/show.h"
 #include "showrun.h"
 #include "state/state.h"
@@ -93,8 +94,8 @@ void printTally(const char* name, const tally& t) {
 }
 
 // bench --count: the show once through with GL's work counted, per window, instead of timed.
-int count(const char* module, const std::string& path, int fps) {
-    if (int status = beginRun(benchCommand, module, path, fps)) return status;
+int count(const char* module, const std::string& path, int fps, const framesize& size) {
+    if (int status = beginRun(benchCommand, module, path, fps, size)) return status;
     std::vector<tally> windows(size_t(sceneWindowCount) + 1);  // the last: rows between scenes
     tally all;
     startCounting();
@@ -129,8 +130,13 @@ int run(int argc, char** argv) {
     const char* module = nullptr;
     int fps = 60;
     bool counted = false;
+    framesize size;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
+        if (int read = sizeOption(benchCommand, argc, argv, i, size)) {
+            if (read < 0) return 2;
+            continue;
+        }
         const char* v = nullptr;
         if (!std::strcmp(a, "--module")) {
             if (!(module = optionValue(benchCommand, argc, argv, i))) return 2;
@@ -145,11 +151,12 @@ int run(int argc, char** argv) {
         }
     }
     std::string path = modulePath(module);
-    if (counted) return count(module, path, fps);
+    if (counted) return count(module, path, fps, size);
     double startUp = nowMs();
-    if (int status = beginRun(benchCommand, module, path, fps)) return status;
+    if (int status = beginRun(benchCommand, module, path, fps, size)) return status;
     glFinish();
     startUp = nowMs() - startUp;
+    int samples = drawableSamples();
 
     std::vector<costs> windows(size_t(sceneWindowCount) + 1);  // the last: rows between scenes
     costs all;
@@ -187,6 +194,10 @@ int run(int argc, char** argv) {
     double bareMedian = spreadOf(all.bare).median;
     if (bareMedian <= 0) bareMedian = 1e-3;
 
+    std::printf("frames of %d x %d: the show at scale %g, %d x %d, %s\n", size.width, size.height,
+                double(size.scale), scaledLength(displayWidth, size.scale),
+                scaledLength(displayHeight, size.scale),
+                samples ? "4 samples per pixel" : "no multisampling");
     std::printf("start-up (display, worlds, module): %.1f ms\n", startUp);
     std::printf("bare frame (clear and present): median %.3f ms, p99 %.3f ms\n", bareMedian,
                 spreadOf(all.bare).p99);
@@ -213,7 +224,7 @@ int run(int argc, char** argv) {
 
 const command benchCommand = {
     "bench", "the cost of a frame per scene window, beside a bare frame",
-    "usage: paperlantern-tool bench [--count] [--fps N] [--module PATH]\n"
+    "usage: paperlantern-tool bench [--count] [--fps N] [--size WxH | --scale S] [--module PATH]\n"
     "\n"
     "Runs the whole show deterministically on the offscreen backend and prints, per scene window,\n"
     "the median, 99th percentile and worst milliseconds per frame:\n"
@@ -228,6 +239,6 @@ const command benchCommand = {
     "                 display-list replays, vertices, triangles (a quad is two), lines, lines drawn\n"
     "                 wide and smooth, fragments (samples that passed: all, in the heaviest frame,\n"
     "                 and those drawn with blending on), texture copies and clears\n"
-    "  --fps N        frames a second of the run, 1 to 240 (default 60)\n"
+    "  --fps N        frames a second of the run, 1 to 240 (default 60)\n" SIZE_OPTIONS_HELP
     "  --module PATH  play this XM module instead of the bundle's own\n",
     run};

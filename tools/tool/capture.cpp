@@ -59,8 +59,13 @@ void takeFrame(const uint8_t* rgba, int width, int height, int frame, void* user
 int run(int argc, char** argv) {
     const char *output = nullptr, *frames = nullptr, *module = nullptr;
     int fps = 60;
+    framesize size;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
+        if (int read = sizeOption(captureCommand, argc, argv, i, size)) {
+            if (read < 0) return 2;
+            continue;
+        }
         const char** value = !std::strcmp(a, "-o")         ? &output
                              : !std::strcmp(a, "--frames") ? &frames
                              : !std::strcmp(a, "--module") ? &module
@@ -77,6 +82,12 @@ int run(int argc, char** argv) {
     if (!output == !frames)
         return badArgument(captureCommand, "needs one of -o FILE.mp4 and --frames DIR, found",
                            output ? "both" : "neither");
+    if (output && (size.width % 2 || size.height % 2)) {
+        // 4:2:0 H.264 halves the colour planes: an odd side has no whole sample.
+        std::string found = std::to_string(size.width) + "x" + std::to_string(size.height);
+        return badArgument(captureCommand, "H.264 needs even sides (give --size with even numbers), found",
+                           found.c_str());
+    }
     std::string path = modulePath(module);
     const char* why = "";
     std::vector<rowstart> timeline = showTimeline(path.c_str(), &why, timelineCapSeconds);
@@ -93,7 +104,7 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "paperlantern-tool capture: cannot write %s/audio.wav\n", frames);
             return 1;
         }
-    } else if (!startEncoder(c.video, output, fps)) {
+    } else if (!startEncoder(c.video, output, fps, size.width, size.height)) {
         std::fprintf(stderr, "paperlantern-tool capture: cannot start ffmpeg\n");
         return 1;
     }
@@ -101,7 +112,7 @@ int run(int argc, char** argv) {
     startProgress(c.bar, showFrames(timeline, fps), fps);
     setFrameSink(takeFrame, &c);
     setAudioSink(takeAudio, &c);
-    if (int status = beginRun(captureCommand, module, path, fps)) return status;
+    if (int status = beginRun(captureCommand, module, path, fps, size)) return status;
     while (showGoesOn() && !c.failed && !c.video.broken) runFrame();
     endRun();
     setFrameSink(nullptr, nullptr);
@@ -129,17 +140,17 @@ int run(int argc, char** argv) {
 
 const command captureCommand = {
     "capture", "the whole show as an MP4 video (or PNG frames and a WAV)",
-    "usage: paperlantern-tool capture -o FILE.mp4 [--fps N] [--module PATH]\n"
-    "       paperlantern-tool capture --frames DIR [--fps N] [--module PATH]\n"
+    "usage: paperlantern-tool capture -o FILE.mp4 [--fps N] [--size WxH | --scale S] [--module PATH]\n"
+    "       paperlantern-tool capture --frames DIR [--fps N] [--size WxH | --scale S] [--module PATH]\n"
     "\n"
     "Runs the whole show deterministically: frame n is shown at n / fps seconds and the music is\n"
     "rendered in step with it, exactly as a viewer would have seen and heard it. The same run twice\n"
     "gives the same frames.\n"
     "\n"
-    "  -o FILE.mp4    encode with ffmpeg: H.264 1024 x 768 at the frame rate, AAC audio; the frames\n"
+    "  -o FILE.mp4    encode with ffmpeg: H.264 at the frame size and rate, AAC audio; the frames\n"
     "                 go through a pipe and never touch the disk. An existing file is overwritten.\n"
     "  --frames DIR   write DIR/000000.png, DIR/000001.png, ... and DIR/audio.wav instead\n"
-    "  --fps N        frames a second, 1 to 240 (default 60)\n"
+    "  --fps N        frames a second, 1 to 240 (default 60)\n" SIZE_OPTIONS_HELP
     "  --module PATH  play this XM module instead of the bundle's own\n"
     "\n"
     "A progress bar on standard error shows frames done, speed relative to real time and time left.\n",

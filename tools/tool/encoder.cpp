@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 static const int missingProgram = 127;  // the child's status when ffmpeg could not be run
-static const size_t queuedFrames = 8;   // 24 MB of frames at most between the show and ffmpeg
+static const size_t queuedFrames = 8;   // frames between the show and ffmpeg: 24 MB at 1024 × 768
 
 static bool writeAll(encoder& e, int fd, const void* data, size_t bytes) {
     const char* p = static_cast<const char*>(data);
@@ -47,7 +47,7 @@ static void writeFrames(encoder* e) {
     }
 }
 
-bool startEncoder(encoder& e, const char* path, int fps) {
+bool startEncoder(encoder& e, const char* path, int fps, int width, int height) {
     int videoPipe[2], audioPipe[2];
     if (pipe2(videoPipe, O_CLOEXEC) != 0) return false;
     if (pipe2(audioPipe, O_CLOEXEC) != 0) {
@@ -57,13 +57,14 @@ bool startEncoder(encoder& e, const char* path, int fps) {
     }
     fcntl(audioPipe[1], F_SETPIPE_SZ, 1 << 20);  // audio runs ahead of a frame by up to a frame's worth
     std::string rate = std::to_string(fps);
+    std::string frameSize = std::to_string(width) + "x" + std::to_string(height);
     // The output is named file:PATH so that a path beginning with '-' stays a file name.
     std::string output = std::string("file:") + path;
     // Raw inputs whose form is given: ffmpeg needs no probing, which would read ahead on one pipe
     // while the other waits to be written.
     // clang-format off
     const char* args[] = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                          "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", "1024x768", "-framerate",
+                          "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", frameSize.c_str(), "-framerate",
                           rate.c_str(), "-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:3",
                           "-f", "f32le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:4",
                           "-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",

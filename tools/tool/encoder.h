@@ -23,7 +23,7 @@ public:
     virtual ~encoder();  // as finishEncoder, if it has not run: the thread joined, the pipes closed, ffmpeg
                          // waited for
     pid_t process = -1;
-    int video = -1;  // our end of the pipe ffmpeg reads as pipe:3: RGBA 1024 × 768, bottom row first
+    int video = -1;  // our end of the pipe ffmpeg reads as pipe:3: RGBA frames, bottom row first
     int audio = -1;  // our end of pipe:4: interleaved stereo 32-bit floats at 44100 Hz
     std::atomic<bool> broken{false};  // a write failed: ffmpeg is gone
     std::thread writer;               // writes the queued frames to the video pipe
@@ -33,9 +33,9 @@ public:
     bool closing = false;
 };
 
-// Starts ffmpeg writing the file at path (which it overwrites) at fps frames a second.
-// False when the program cannot be started.
-bool startEncoder(encoder& e, const char* path, int fps);
+// Starts ffmpeg writing the file at path (which it overwrites): frames of width × height (even) at
+// fps frames a second. False when the program cannot be started.
+bool startEncoder(encoder& e, const char* path, int fps, int width, int height);
 // Queues a frame; waits while the queue is full.
 void encodeFrame(encoder& e, const uint8_t* rgba, int width, int height);
 void encodeAudio(encoder& e, const float* stereo, int frames);

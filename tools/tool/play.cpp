@@ -41,12 +41,20 @@ int run(int argc, char** argv) {
 
 const command playCommand = {
     "play", "the live show, with sound, in a window or fullscreen, from any order",
-    "usage: paperlantern-tool play [--window] [--from ORDER] [--stats] [--module PATH]\n"
+    "usage: paperlantern-tool play [--window [WxH]] [--scale S | --scale fill] [--no-multisample]\n"
+    "                              [--from ORDER] [--stats] [--module PATH]\n"
     "\n"
     "Plays the show live, as paperlantern does: real audio, real clock, Escape or a mouse button\n"
-    "to stop. Needs a display and a sound device.\n"
+    "to stop. Needs a display and a sound device. The show draws at the screen's own resolution:\n"
+    "at the scale whose 4:3 picture fills its height (or width), on a software renderer at scale\n"
+    "1, scaled up to fit; a line on standard error says when it does not draw at the scale asked.\n"
     "\n"
-    "  --window       a resizable 1024 x 768 window instead of the whole desktop\n"
+    "  --window [WxH] a resizable window instead of the whole desktop, 1024 x 768 or W x H; the\n"
+    "                 show draws at the scale that fills it\n"
+    "  --scale S      draw at S times 1024 x 768 (0.0625 to 16), the picture then fitted to the\n"
+    "                 screen or window; fill: the scale that fills it, on a software renderer too\n"
+    "  --no-multisample  no smoothing of edges (from scale 1.5 on the show has 4 samples per\n"
+    "                 pixel where the GL offers them)\n"
     "  --from ORDER   start the music at row 0 of this order, 0 to 14 (default 0); the scenes'\n"
     "                 one-time set-ups run as they begin\n"
     "  --stats        at the end, on standard error: frames presented, the frame interval's\n"

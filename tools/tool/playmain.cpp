@@ -15,6 +15,11 @@ int main(int argc, char** argv) {
     if (int status = readPlayOptions(argc - 1, argv + 1, options)) return status;
     setLiveWindowed(options.window);
     if (options.stats) setenv("LANTERN_STATS", "1", 1);  // the show's own report, at its end
+    if (options.windowWidth > 0) setLiveWindowSize(options.windowWidth, options.windowHeight);
+    // A window of a size asked for is filled, on a software renderer too; --scale says otherwise.
+    bool sized = options.windowWidth > 0;
+    setLiveScale(options.scale < 0 || (options.scale == 0 && sized) ? fillScale : options.scale);
+    setLiveMultisampling(options.multisample);
     setLiveStartOrder(options.fromOrder);
     return runShow(options.module ? options.module : bundleModulePath().c_str());
 }

@@ -3,7 +3,11 @@
 #pragma once
 
 struct playoptions {
-    int window = 0;                // a window instead of the whole desktop
+    int window = 0;       // a window instead of the whole desktop
+    int windowWidth = 0;  // its size; 0 × 0: 1024 × 768
+    int windowHeight = 0;
+    float scale = 0;               // the render scale; 0: picked for the screen, -1: filling it
+    int multisample = 1;           // 4 samples per pixel from scale 1.5 on, where the GL offers them
     int fromOrder = 0;             // the order playback starts at
     int stats = 0;                 // frame pacing and the music against the picture, at the end
     const char* module = nullptr;  // another XM module, or null for the bundle's own

@@ -74,9 +74,12 @@ void paint(sheet& s) {
 
 // The contact sheet: five windows a row, each a moment well into it, when its reveal (1.9 s) and
 // its camera move are under way.
-void layOutMoments(sheet& s, const std::vector<rowstart>& timeline, int fps, int showLength) {
-    const int thumbWidth = 256, thumbHeight = 192, labelHeight = 32;  // the window at twice the font's size
+void layOutMoments(sheet& s, const std::vector<rowstart>& timeline, int fps, int showLength,
+                   const framesize& size) {
     s.shrink = 4;
+    const int thumbWidth = size.width / s.shrink,
+              thumbHeight = size.height / s.shrink;  // 256 × 192 at 1024 × 768
+    const int labelHeight = 32;                      // the window at twice the font's size
     s.width = margin + columns * (thumbWidth + margin);
     int rows = (sceneWindowCount + columns - 1) / columns;
     s.height = margin + rows * (thumbHeight + labelHeight + margin);
@@ -102,9 +105,12 @@ void layOutMoments(sheet& s, const std::vector<rowstart>& timeline, int fps, int
 
 // The filmstrips: one row per window, its label above, a thumbnail every `every` frames of it from
 // its first frame on, each labelled with its time.
-void layOutStrips(sheet& s, const std::vector<rowstart>& timeline, int fps, int showLength, int every) {
-    const int thumbWidth = 128, thumbHeight = 96, titleHeight = 20, timeHeight = 12;
+void layOutStrips(sheet& s, const std::vector<rowstart>& timeline, int fps, int showLength, int every,
+                  const framesize& size) {
     s.shrink = 8;
+    const int thumbWidth = size.width / s.shrink,
+              thumbHeight = size.height / s.shrink;  // 128 × 96 at 1024 × 768
+    const int titleHeight = 20, timeHeight = 12;
     std::vector<std::vector<int>> strips(static_cast<size_t>(sceneWindowCount));
     size_t longest = 1;
     for (int i = 0; i < sceneWindowCount; i++) {
@@ -137,8 +143,13 @@ void layOutStrips(sheet& s, const std::vector<rowstart>& timeline, int fps, int 
 
 int run(int argc, char** argv) {
     const char *output = nullptr, *module = nullptr, *every = nullptr;
+    framesize size;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
+        if (int read = sizeOption(sheetCommand, argc, argv, i, size)) {
+            if (read < 0) return 2;
+            continue;
+        }
         if (!std::strcmp(a, "-o") || !std::strcmp(a, "--module") || !std::strcmp(a, "--every")) {
             const char* v = optionValue(sheetCommand, argc, argv, i);
             if (!v) return 2;
@@ -161,16 +172,16 @@ int run(int argc, char** argv) {
     int showLength = showFrames(timeline, fps);
     sheet s;
     if (every)
-        layOutStrips(s, timeline, fps, showLength, everyFrames);
+        layOutStrips(s, timeline, fps, showLength, everyFrames, size);
     else
-        layOutMoments(s, timeline, fps, showLength);
+        layOutMoments(s, timeline, fps, showLength, size);
     std::vector<int> wanted;
     for (const cell& c : s.cells)
         if (c.frame >= 0) wanted.push_back(c.frame);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
-    if (int status = beginRun(sheetCommand, module, path, fps)) return status;
+    if (int status = beginRun(sheetCommand, module, path, fps, size)) return status;
     runToFrames(wanted, placeFrame, &s);
     endRun();
     if (!writePng(output, s.rgb.data(), 3, s.width, s.height, false, 9)) {
@@ -184,15 +195,17 @@ int run(int argc, char** argv) {
 
 const command sheetCommand = {
     "sheet", "a contact sheet: one labelled thumbnail per scene window",
-    "usage: paperlantern-tool sheet -o FILE.png [--every SECONDS] [--module PATH]\n"
+    "usage: paperlantern-tool sheet -o FILE.png [--every SECONDS] [--size WxH | --scale S] [--module PATH]\n"
     "\n"
-    "Runs the show deterministically at 60 frames a second and writes one PNG with a 256 x 192\n"
-    "thumbnail of each scene window: the title (orders 0-3), every scene of orders 4-13 and the\n"
-    "credits (order 14), each labelled with its window and the time of the frame shown.\n"
+    "Runs the show deterministically at 60 frames a second and writes one PNG with a thumbnail of\n"
+    "each scene window, a quarter of the frame's sides (256 x 192 at 1024 x 768): the title\n"
+    "(orders 0-3), every scene of orders 4-13 and the credits (order 14), each labelled with its\n"
+    "window and the time of the frame shown.\n"
     "\n"
     "  -o FILE.png      the sheet to write\n"
-    "  --every SECONDS  filmstrips instead: one row per scene window, a 128 x 96 thumbnail every\n"
+    "  --every SECONDS  filmstrips instead: one row per scene window, a thumbnail an eighth of the\n"
+    "                   frame's sides (128 x 96 at 1024 x 768) every\n"
     "                   SECONDS of it from its first frame on (floor(SECONDS x 60) frames apart),\n"
-    "                   each labelled with its time, so motion and framing show on one picture\n"
-    "  --module PATH    play this XM module instead of the bundle's own\n",
+    "                   each labelled with its time, so motion and framing show on one "
+    "picture\n" SIZE_OPTIONS_HELP "  --module PATH    play this XM module instead of the bundle's own\n",
     run};

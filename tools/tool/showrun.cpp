@@ -10,14 +10,27 @@
 #include "platform/platform.h"
 #include "show/show.h"
 
-int beginRun(const command& c, const char* givenModule, const std::string& path, int fps) {
+// The offscreen backend's picture back at its defaults, for the next run.
+static void defaultSize() {
+    setDrawableScale(1);
+    setMultisampling(1);
+    setFrameSize(0, 0);
+}
+
+int beginRun(const command& c, const char* givenModule, const std::string& path, int fps,
+             const framesize& size) {
     setFrameRate(fps);
+    setDrawableScale(size.scale);
+    setMultisampling(size.multisample);
+    setFrameSize(size.width, size.height);
     if (const char* why = openDisplay()) {
+        defaultSize();
         std::fprintf(stderr, "paperlantern-tool %s: %s\n", c.name, why);
         return 1;
     }
     if (const char* why = startShow(path.c_str())) {
         closeDisplay();
+        defaultSize();
         // The module's lines start with "::"; the offline music has no device to fail.
         if (std::strncmp(why, "::", 2) == 0) return refuseModule(c, givenModule, path, why + 2);
         std::fprintf(stderr, "paperlantern-tool %s: %s\n", c.name, why);
@@ -29,6 +42,7 @@ int beginRun(const command& c, const char* givenModule, const std::string& path,
 void endRun() {
     endShow();
     closeDisplay();
+    defaultSize();
 }
 
 bool showGoesOn() { return exitRequested == 0; }

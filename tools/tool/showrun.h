@@ -10,15 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "commands.h"
 #include "music/offline.h"
 #include "platform/offscreen.h"
 
-// Opens the offscreen display and starts the show on the module at path, as the program does,
-// without its greeting. Returns 0, or the command's status after its one line on standard error
-// (refuseModule's for a module that cannot be played; 1 when there is no offscreen GL).
-int beginRun(const command& c, const char* givenModule, const std::string& path, int fps);
-// The show's end and the display closed: the next beginRun starts afresh.
+// Opens the offscreen display at the size's scale and starts the show on the module at path, as the
+// program does, without its greeting; the frame sink then sees frames of the size. Returns 0, or
+// the command's status after its one line on standard error (refuseModule's for a module that
+// cannot be played; 1 when there is no offscreen GL, or none of that size).
+int beginRun(const command& c, const char* givenModule, const std::string& path, int fps,
+             const framesize& size = framesize());
+// The show's end and the display closed, back at scale 1: the next beginRun starts afresh.
 void endRun();
 // False once a presented frame has asked for the end (order 15 heard, or the module over).
 bool showGoesOn();

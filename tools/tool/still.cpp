@@ -38,8 +38,13 @@ int run(int argc, char** argv) {
     const char *output = nullptr, *module = nullptr;
     std::vector<const char*> timeTexts;
     int fps = 60;
+    framesize size;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
+        if (int read = sizeOption(stillCommand, argc, argv, i, size)) {
+            if (read < 0) return 2;
+            continue;
+        }
         const char* v = nullptr;
         if (!std::strcmp(a, "-o") || !std::strcmp(a, "--module")) {
             if (!(v = optionValue(stillCommand, argc, argv, i))) return 2;
@@ -83,7 +88,7 @@ int run(int argc, char** argv) {
 
     stills s;
     s.folder = output;
-    if (int status = beginRun(stillCommand, module, path, fps)) return status;
+    if (int status = beginRun(stillCommand, module, path, fps, size)) return status;
     runToFrames(frames, writeStill, &s);
     endRun();
     if (s.failed) return 1;
@@ -98,15 +103,16 @@ int run(int argc, char** argv) {
 
 const command stillCommand = {
     "still", "the frames on screen at given times, as PNG files",
-    "usage: paperlantern-tool still --at SECONDS [--at SECONDS ...] -o DIR [--fps N] [--module PATH]\n"
+    "usage: paperlantern-tool still --at SECONDS [--at SECONDS ...] -o DIR [--fps N]\n"
+    "                               [--size WxH | --scale S] [--module PATH]\n"
     "\n"
     "Runs the show deterministically and writes the frame on screen at each time, frame\n"
     "floor(SECONDS x fps) computed from the decimal digits (67.35 at 60 is frame 4041), as a\n"
-    "1024 x 768 PNG named by its frame number in six digits\n"
-    "(DIR/001792.png), so the files sort in time order. Prints the path of each file written.\n"
+    "PNG (1024 x 768 unless --size or --scale says otherwise) named by its frame number in six\n"
+    "digits (DIR/001792.png), so the files sort in time order. Prints the path of each file written.\n"
     "\n"
     "  --at SECONDS   a time from the start of the music, a plain decimal; give as many as you like\n"
     "  -o DIR         the folder for the pictures (made if missing, with its parents)\n"
-    "  --fps N        frames a second of the run, 1 to 240 (default 60)\n"
+    "  --fps N        frames a second of the run, 1 to 240 (default 60)\n" SIZE_OPTIONS_HELP
     "  --module PATH  play this XM module instead of the bundle's own\n",
     run};
