@@ -75,14 +75,9 @@ frame shotAt(const shot& s, float scale, int multisampling) {
     return readDrawable();
 }
 
-std::vector<frame> shotsAt(float scale, int multisampling) {
-    std::vector<frame> frames;
-    for (const shot& s : shots) frames.push_back(shotAt(s, scale, multisampling));
-    return frames;
-}
-
-// Measured on Mesa 22.3 llvmpipe over the sixteen shots: at most a mean of 1.76 and a p99 of 46
-// plain, 2.25 and 52 multisampled (order 5, rows 0-29); the tolerances leave about 20 % above them.
+// Measured on Mesa 22.3 llvmpipe over the sixteen shots: at most a mean of 1.50 and a p99 of 46
+// plain, 1.91 and 46 multisampled (order 5, rows 0-29; an earlier drawing of the worlds reached 1.76
+// and 2.25): the tolerances leave room above them for the worlds as they grow.
 // Edges land on half pixels of the scale-1 grid, so a reduced edge pixel is a blend where scale 1
 // drew all or nothing: the edges are about 1 % of a picture, which the p99 reaches. The line grid of
 // orders 4-5 and 10-11 is a hairline at every scale (GL draws any width below 1.5 one pixel wide),
