@@ -2,10 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "files/files.h"
 
 namespace {
 
@@ -28,10 +29,9 @@ result run(const std::string& arguments) {
 }
 
 std::string read(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string text;
+    readFile(path.c_str(), text);
+    return text;
 }
 
 void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }

@@ -4,32 +4,11 @@
 #include "effects/effects.h"
 #include "primitives/circle.h"
 #include "tests/effects/plane.h"
-
-#include <png.h>
+#include "tools/png/pngfile.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-static bool writePng(const char* path, const std::vector<uint8_t>& rgb, int width, int height) {
-    FILE* file = fopen(path, "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; y++) png_write_row(png, rgb.data() + size_t(y) * width * 3);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(file) == 0;
-}
 
 int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
@@ -72,7 +51,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!writePng(argv[1], sheet, width, height)) {
+    if (!writePng(argv[1], sheet.data(), 3, width, height, false)) {
         fprintf(stderr, "effects-gallery: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -7,21 +7,12 @@
 // format under the .xm name) of one 64-row pattern at speed 1. From GOOD-XM with one header field
 // changed: a song length of 65535 orders, and an initial speed of 65535 ticks a row (a row the
 // player never finishes). Prints each file's name and size.
+#include "files/files.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-static std::vector<uint8_t> readAll(const char* path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = fopen(path, "rb");
-    if (!f) return bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    fclose(f);
-    return bytes;
-}
 
 static bool writeFile(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes,
                       size_t size) {
@@ -46,8 +37,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string out = argv[1];
-    std::vector<uint8_t> xm = readAll(argv[2]);
-    if (xm.size() < 400) {
+    std::vector<uint8_t> xm;
+    if (!readFile(argv[2], xm) || xm.size() < 400) {
         fprintf(stderr, "harden-fixtures: %s is not a module to cut\n", argv[2]);
         return 1;
     }

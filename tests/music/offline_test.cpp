@@ -1,5 +1,6 @@
 // The offline backend and module loading, with the composer's fast test modules.
 #include "music/offline.h"
+#include "files/files.h"
 #include "music/module.h"
 #include "music/music.h"
 #include "music/wav.h"
@@ -7,6 +8,7 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -138,30 +140,63 @@ TEST(offline, followsTheVirtualClockRowByRowToTheEnd) {
     EXPECT_GT(audio.energy, 1.0);                     // and the module was heard
 }
 
-TEST(wav, writesAPlayableHeaderAndTheSamples) {
+// The bytes of a WAV written from samples, the file removed.
+std::vector<uint8_t> wavBytes(wavSamples format, const float* samples, int frames) {
     std::string path = scratch("out.wav");
     wavfile wav;
-    ASSERT_TRUE(openWav(wav, path.c_str()));
-    const float samples[] = {0.0f, 1.0f, -1.0f, 0.5f, 2.0f, -3.0f};  // the last two clip
-    wavSink(samples, 3, &wav);
-    ASSERT_TRUE(closeWav(wav));
-    FILE* f = fopen(path.c_str(), "rb");
-    unsigned char b[64] = {};
-    size_t n = fread(b, 1, sizeof b, f);
-    fclose(f);
+    std::vector<uint8_t> b;
+    if (!openWav(wav, path.c_str(), format)) return b;
+    wavSink(samples, frames, &wav);
+    bool closed = closeWav(wav);
+    readFile(path.c_str(), b);
     std::remove(path.c_str());
-    ASSERT_EQ(n, size_t(44 + 12));
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 4), "RIFF");
-    EXPECT_EQ(b[4] | b[5] << 8, 36 + 12);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(b + 8), 8), "WAVEfmt ");
-    EXPECT_EQ(b[22], 2);                                 // stereo
-    EXPECT_EQ(b[24] | b[25] << 8 | b[26] << 16, 44100);  // frames a second
-    EXPECT_EQ(b[34], 16);                                // bits a sample
-    EXPECT_EQ(b[40], 12);                                // data bytes
+    if (!closed) b.clear();
+    return b;
+}
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+TEST(wav, writesAPlayableHeaderAndTheSamples) {
+    const float samples[] = {0.0f, 1.0f, -1.0f, 0.5f, 2.0f, -3.0f};  // the last two clip
+    std::vector<uint8_t> b = wavBytes(wavPcm16, samples, 3);
+    ASSERT_EQ(b.size(), size_t(44 + 12));
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(le32(b, 4), 36u + 12);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(b[20], 1);             // PCM
+    EXPECT_EQ(b[22], 2);             // stereo
+    EXPECT_EQ(le32(b, 24), 44100u);  // frames a second
+    EXPECT_EQ(le32(b, 28), 44100u * 4);
+    EXPECT_EQ(b[32], 4);          // bytes a frame
+    EXPECT_EQ(b[34], 16);         // bits a sample
+    EXPECT_EQ(le32(b, 40), 12u);  // data bytes
     auto sample = [&](int i) { return int16_t(b[44 + 2 * i] | b[45 + 2 * i] << 8); };
     const int16_t expected[] = {0, 32767, -32767, 16384, 32767, -32767};
     for (int i = 0; i < 6; i++) EXPECT_EQ(sample(i), expected[i]) << i;
+    wavfile wav;
     EXPECT_FALSE(openWav(wav, "/no/such/folder/out.wav"));
+}
+
+TEST(wav, floatSamplesAreStoredAsRendered) {
+    const float samples[] = {0.0f, 1.0f, -1.0f, 0.5f, 2.0f, -3.0f};  // nothing clips
+    std::vector<uint8_t> b = wavBytes(wavFloat32, samples, 3);
+    ASSERT_EQ(b.size(), size_t(44 + 24));
+    EXPECT_EQ(le32(b, 4), 36u + 24);
+    EXPECT_EQ(b[20], 3);  // IEEE float
+    EXPECT_EQ(b[22], 2);
+    EXPECT_EQ(le32(b, 24), 44100u);
+    EXPECT_EQ(le32(b, 28), 44100u * 8);
+    EXPECT_EQ(b[32], 8);
+    EXPECT_EQ(b[34], 32);
+    EXPECT_EQ(le32(b, 40), 24u);
+    for (int i = 0; i < 6; i++) {
+        uint32_t bits = le32(b, 44 + 4 * size_t(i));
+        float v;
+        std::memcpy(&v, &bits, 4);
+        EXPECT_EQ(v, samples[i]) << i;
+    }
 }
 
 }  // namespace

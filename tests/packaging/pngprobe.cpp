@@ -4,7 +4,7 @@
 //
 // Prints "WIDTH HEIGHT SHARE": the picture's size and the share of the pixels x in [X0, X1),
 // y in [Y0, Y1) (top row 0) whose channels are each within TOLERANCE of R, G, B.
-#include <png.h>
+#include "tools/png/pngfile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,19 +17,12 @@ int main(int argc, char** argv) {
     }
     int v[8];
     for (int i = 0; i < 8; i++) v[i] = std::atoi(argv[i + 2]);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, argv[1])) {
-        std::fprintf(stderr, "pngprobe: %s is not a PNG (%s)\n", argv[1], image.message);
+    std::vector<uint8_t> rgb;
+    int width = 0, height = 0;
+    if (!readPng(argv[1], rgb, 3, width, height, false)) {
+        std::fprintf(stderr, "pngprobe: %s is not a PNG that can be read\n", argv[1]);
         return 1;
     }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-        std::fprintf(stderr, "pngprobe: cannot read %s (%s)\n", argv[1], image.message);
-        return 1;
-    }
-    int width = int(image.width), height = int(image.height);
     int x0 = v[0], y0 = v[1], x1 = v[2], y1 = v[3];
     if (x0 < 0 || y0 < 0 || x1 > width || y1 > height || x0 >= x1 || y0 >= y1) {
         std::fprintf(stderr, "pngprobe: the rectangle lies outside the %d x %d picture\n", width, height);

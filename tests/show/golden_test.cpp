@@ -2,8 +2,8 @@
 // committed PNGs in golden/ within a tolerance per channel and a share of pixels. See
 // golden/README.md for how to look at them and regenerate them.
 #include "tests/show/golden_shots.h"
-#include "tests/show/png_file.h"
 #include "tests/show/show_support.h"
+#include "tools/png/pngfile.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -25,19 +25,20 @@ TEST(golden, framesMatchTheCommittedPictures) {
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         picture frame = readFrame();
         if (update) {
-            ASSERT_TRUE(writeFramePng(goldenPath(s), frame.rgba, displayWidth, displayHeight));
+            ASSERT_TRUE(
+                writePng(goldenPath(s).c_str(), frame.rgba.data(), 4, displayWidth, displayHeight, true));
             continue;
         }
         picture golden;
         int w = 0, h = 0;
-        ASSERT_TRUE(readFramePng(goldenPath(s), golden.rgba, w, h)) << goldenPath(s);
+        ASSERT_TRUE(readPng(goldenPath(s).c_str(), golden.rgba, 4, w, h, true)) << goldenPath(s);
         ASSERT_EQ(w, displayWidth);
         ASSERT_EQ(h, displayHeight);
         int off = differingPixels(frame, golden, channelTolerance);
         double share = double(off) / (displayWidth * displayHeight);
         if (share > shareTolerance) {
             std::string actual = testing::TempDir() + s.name + ".actual.png";
-            writeFramePng(actual, frame.rgba, displayWidth, displayHeight);
+            writePng(actual.c_str(), frame.rgba.data(), 4, displayWidth, displayHeight, true);
             ADD_FAILURE() << off << " pixels differ by more than " << channelTolerance
                           << "; this frame: " << actual
                           << "\nIf the picture changed on purpose, regenerate the golden frames with"

@@ -2,6 +2,8 @@
 // process's own and given back as text.
 #pragma once
 
+#include "files/files.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -33,12 +35,7 @@ private:
         dup2(saved, 1);
         close(saved);
         saved = -1;
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) caught.append(buffer, n);
-            std::fclose(f);
-        }
+        readFile(path.c_str(), caught);
         std::remove(path.c_str());
     }
     std::string path = "/tmp/paperlantern-" + std::to_string(getpid()) + "-stdout";

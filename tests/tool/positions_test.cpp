@@ -5,20 +5,10 @@
 #include <libopenmpt/libopenmpt.h>
 #include <vector>
 
+#include "files/files.h"
 #include "tool_support.h"
 
 namespace {
-
-std::vector<char> fileBytes(const char* path) {
-    std::vector<char> bytes;
-    if (FILE* f = std::fopen(path, "rb")) {
-        char chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-        std::fclose(f);
-    }
-    return bytes;
-}
 
 TEST(positions, everyRowOfTheShowStartsOnTheAudioFrameTheModuleReachesIt) {
     toolResult r = runTool({"positions"});  // the bundle's own module
@@ -37,7 +27,8 @@ TEST(positions, everyRowOfTheShowStartsOnTheAudioFrameTheModuleReachesIt) {
 
     // libopenmpt rendering the module in long reads: having rendered up to a row's first frame it
     // still plays the row before; one frame more and it plays the row.
-    std::vector<char> bytes = fileBytes(SHOW_MODULE);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readFile(SHOW_MODULE, bytes));
     openmpt_module* m =
         openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
                                            openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);

@@ -1,11 +1,12 @@
 // Running paperlantern-tool from the tests, and reading what it writes.
 #include "tool_support.h"
 
+#include "tools/png/pngfile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -67,14 +68,7 @@ std::string freshFolder(const char* name) {
 }
 
 bool readPng(const std::string& path, picture& p) {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    p.width = int(image.width);
-    p.height = int(image.height);
-    p.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr) != 0;
+    return readPng(path.c_str(), p.rgb, 3, p.width, p.height, false);
 }
 
 std::vector<rowline> parsePositions(const std::string& out) {

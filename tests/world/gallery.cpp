@@ -7,8 +7,9 @@
 #include "show/show.h"
 #include "world/world.h"
 
+#include "tools/png/pngfile.h"
+
 #include <GL/gl.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -51,26 +52,6 @@ void takeCell(sheet& s, int column, int row) {
                 size_t at = (size_t(row * s.cellHeight + y) * s.width() + column * s.cellWidth + x) * 3 + c;
                 s.rgb[at] = uint8_t(sum / (s.shrink * s.shrink));
             }
-}
-
-bool writePng(const char* path, const sheet& s) {
-    FILE* file = fopen(path, "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, s.width(), s.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < s.height(); y++) png_write_row(png, s.rgb.data() + size_t(y) * s.width() * 3);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(file) == 0;
 }
 
 void clearFrame() {
@@ -183,7 +164,7 @@ int main(int argc, char** argv) {
             takeCell(s, 6, row);
         }
     }
-    if (!writePng(argv[1], s)) {
+    if (!writePng(argv[1], s.rgb.data(), 3, s.width(), s.height(), false)) {
         fprintf(stderr, "render-gallery: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -6,26 +6,17 @@
 #include <cstring>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "emit.h"
+#include "files/files.h"
 
 static const char* usage =
     "usage: bake --content DIR --out FILE   bake DIR's worlds and cameras.cams into FILE\n"
     "       bake --stats FILE.world...      print each body's colour, vertices, faces and blob bytes\n";
 
-static bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
-
 static bool loadWorldSource(const std::string& path, bakedWorld& out) {
     std::string text, error;
-    if (!readFile(path, text)) {
+    if (!readFile(path.c_str(), text)) {
         std::fprintf(stderr, "%s: cannot read the file\n", path.c_str());
         return false;
     }
@@ -95,7 +86,7 @@ static int bake(const std::string& dir, const std::string& outPath) {
     }
     std::vector<float> cameras;
     std::string text, error, camPath = dir + "/cameras.cams";
-    if (!readFile(camPath, text)) {
+    if (!readFile(camPath.c_str(), text)) {
         std::fprintf(stderr, "%s: cannot read the file\n", camPath.c_str());
         ok = false;
     } else if (!parseCameras(camPath, text, cameras, error)) {

@@ -11,10 +11,10 @@
 #include "music/offline.h"
 #include "music/wav.h"
 #include "platform/offscreen.h"
-#include "png.h"
 #include "progress.h"
 #include "showrun.h"
 #include "state/state.h"
+#include "tools/png/pngfile.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "framing.h"
 #include "music/music.h"
 #include "platform/platform.h"
-#include "png.h"
 #include "progress.h"
 #include "show/show.h"
 #include "showrun.h"
+#include "tools/png/pngfile.h"
 #include "world/world.h"
 
 namespace {

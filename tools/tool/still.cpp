@@ -9,8 +9,8 @@
 #include "arguments.h"
 #include "commands.h"
 #include "folders.h"
-#include "png.h"
 #include "showrun.h"
+#include "tools/png/pngfile.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-// PNG files of frames and sheets.
-#include "png.h"
+// PNG files of frames, sheets and golden pictures.
+#include "tools/png/pngfile.h"
 
 #include <cstdio>
 #include <png.h>
-#include <vector>
 
 bool writePng(const char* path, const uint8_t* pixels, int channels, int width, int height, bool bottomUp,
               int level) {
@@ -31,4 +30,23 @@ bool writePng(const char* path, const uint8_t* pixels, int channels, int width, 
     }
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0 && ok;
+}
+
+bool readPng(const char* path, std::vector<uint8_t>& pixels, int channels, int& width, int& height,
+             bool bottomUp) {
+    pixels.clear();
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) return false;
+    image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    width = int(image.width);
+    height = int(image.height);
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    // A negative row stride has libpng store the rows bottom first.
+    int stride = int(PNG_IMAGE_ROW_STRIDE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), bottomUp ? -stride : stride, nullptr)) {
+        pixels.clear();
+        return false;
+    }
+    return true;
 }
