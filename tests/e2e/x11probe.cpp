@@ -1,14 +1,23 @@
 // x11probe: what the end-to-end tests need to see and do on the X display in DISPLAY.
-//   x11probe ready                succeeds once the display takes connections
 //   x11probe window NAME          prints the id of the mapped top-level window called NAME, or fails
+//   x11probe await-window NAME PID SECONDS
+//                                 waits for that window to be mapped (on the server's events) and
+//                                 prints its id; fails when process PID ends first (status 3) or
+//                                 after SECONDS, a safety cap (status 1); an X error is status 4
 //   x11probe close NAME           asks that window to close, as a window manager does (WM_DELETE_WINDOW)
 //   x11probe share R G B [TOL]    prints the share of screen pixels within TOL (default 1) of R G B
 //   x11probe column-share X R G B [TOL]   the same for the one column of pixels at X
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 static Window findWindow(Display* d, Window w, const char* name) {
     char* title = nullptr;
@@ -28,16 +37,53 @@ static Window findWindow(Display* d, Window w, const char* name) {
     return found;
 }
 
-int main(int argc, char** argv) {
-    if (argc == 2 && strcmp(argv[1], "ready") == 0) {
-        Display* d = XOpenDisplay(nullptr);
-        if (d) XCloseDisplay(d);
-        return d ? 0 : 1;
+// Waits for the window called name to be mapped: every window created below the root is watched
+// for its mapping and its name, and the tree looked through again on each such event. The process
+// pid ending is an event too (through a pidfd; where there is none, it is looked at twice a second).
+static int awaitWindow(Display* d, const char* name, pid_t pid, double seconds) {
+    Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, SubstructureNotifyMask);
+    XSync(d, False);
+    int ended = int(syscall(SYS_pidfd_open, pid, 0));
+    if (ended < 0 && errno == ESRCH) return 3;
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (Window w = findWindow(d, root, name)) {
+            printf("%lu\n", w);
+            return 0;
+        }
+        bool seen = false;  // events already read: look through the tree again before waiting
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == CreateNotify) XSelectInput(d, e.xcreatewindow.window, PropertyChangeMask);
+            seen = true;
+        }
+        if (seen) continue;
+        double left = std::chrono::duration<double>(giveUp - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return 1;
+        pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {ended, POLLIN, 0}};
+        int wait = ended < 0 ? 500 : int(left * 1000) + 1;
+        poll(fds, ended < 0 ? 1 : 2, wait);
+        if (ended < 0 ? kill(pid, 0) != 0 && errno == ESRCH : (fds[1].revents & POLLIN) != 0) return 3;
+        if (fds[0].revents & (POLLERR | POLLHUP)) return 1;
     }
+}
+
+// Windows come and go while they are looked through (SDL makes and drops windows as it starts): a
+// request about one that is gone fails with BadWindow, which stands for "not this one" here, not
+// for the end of the probe as Xlib's default handler would have it.
+static int ignoreGoneWindows(Display*, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    fprintf(stderr, "x11probe: X error %d on request %d\n", e->error_code, e->request_code);
+    exit(4);
+}
+
+int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr,
-                "usage: x11probe ready | window NAME | close NAME | share R G B [TOLERANCE] |\n"
-                "       column-share X R G B [TOLERANCE]\n");
+                "usage: x11probe window NAME | await-window NAME PID SECONDS | close NAME |\n"
+                "       share R G B [TOLERANCE] | column-share X R G B [TOLERANCE]\n");
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -45,7 +91,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "x11probe: cannot open the display\n");
         return 1;
     }
+    XSetErrorHandler(ignoreGoneWindows);
     Window root = DefaultRootWindow(d);
+    if (strcmp(argv[1], "await-window") == 0 && argc == 5)
+        return awaitWindow(d, argv[2], pid_t(atol(argv[3])), atof(argv[4]));
     if (strcmp(argv[1], "window") == 0 || strcmp(argv[1], "close") == 0) {
         Window w = findWindow(d, root, argv[2]);
         if (!w) return 1;

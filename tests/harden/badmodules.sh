@@ -12,48 +12,8 @@ runs=1
 if [ "$case_name" = repeat ]; then runs=$2; shift; fi
 binary=$2 probe=$3 fixtures=$4 modules=$5 signalat=${6:-}
 
-work=$(mktemp -d)
-chmod 755 "$work"  # the unreadable case runs the show as another user
-xvfb_pid="" show_pid=""
-cleanup() {
-  [ -n "$show_pid" ] && kill -9 "$show_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  chmod -R u+rwX "$work" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL ($case_name${run:+, run $run}): $*" >&2
-  for f in out err; do
-    [ -s "$work/$f" ] && { echo "--- standard $f:" >&2; head -c 2000 "$work/$f" >&2; echo >&2; }
-  done
-  exit 1
-}
-
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
-
-# The bundle: the binary, and as Contents/Resources/TUNDRAS.XM whatever the case puts there.
-bundle() {
-  rm -rf "$work/bundle"
-  mkdir -p "$work/bundle/Contents/Resources"
-  cp "$binary" "$work/bundle/paperlantern"
-}
-module() { cp "$1" "$work/bundle/Contents/Resources/TUNDRAS.XM"; }
-
-launch() {  # launch [COMMAND-PREFIX...]: from an unrelated working directory
-  (cd / && exec env SDL_AUDIODRIVER="${audio_driver:-dummy}" "$@" "$work/bundle/paperlantern") \
-    >"$work/out" 2>"$work/err" &
-  show_pid=$!
-}
-
-await_window() {
-  for _ in $(seq 900); do
-    "$probe" window "paper lantern" >/dev/null 2>&1 && return 0
-    kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its window appeared"
-    sleep 0.1
-  done
-  fail "no window appeared"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
+show() { launch "$@" "$work/bundle/paperlantern"; }  # show [COMMAND-PREFIX...]
 
 # A sound device whose open never returns: SDL's disk driver writing into a pipe nobody reads.
 never_opening_device() {
@@ -62,21 +22,9 @@ never_opening_device() {
   audio_driver=disk
 }
 
-await_exit() {  # generous: the machine may be loaded; the fast module plays about 10 s
-  local deadline=$((SECONDS + $1))
-  while kill -0 "$show_pid" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && fail "still running after $1 s"
-    sleep 0.1
-  done
-  wait "$show_pid"
-  status=$?
-  show_pid=""
-}
-
 expect() {  # expect STATUS STDOUT-PRINTF-FORMAT
-  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
-  printf "$2" >"$work/expected"
-  cmp -s "$work/expected" "$work/out" || fail "standard output is not exactly '$2'"
+  expect_status "$1"
+  expect_output "$2"
 }
 
 # The screen before the show, to compare with after it: the share of each of two colours and no
@@ -98,7 +46,7 @@ refused() {  # refused LOAD-LINE [LAUNCH-PREFIX...]
   shift
   start_xvfb
   take_screen
-  launch "$@"
+  show "$@"
   await_exit 60
   expect 1 "jojojo!$line\n"
   expect_desktop_as_found
@@ -108,7 +56,7 @@ refused() {  # refused LOAD-LINE [LAUNCH-PREFIX...]
 plays() {
   start_xvfb
   take_screen
-  launch
+  show
   await_exit 120
   expect 0 'jojojo!'
   expect_desktop_as_found
@@ -152,7 +100,7 @@ case "$case_name" in
       mkdir -m 700 "$work/runtime"
       export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY="no-such-wayland-$n" named="not available"
     fi
-    launch
+    show
     await_exit 60
     expect 1 ''
     [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^paperlantern: no display: .*$named" "$work/err" ||
@@ -167,7 +115,7 @@ case "$case_name" in
         run="$sig at $ms ms"
         (ulimit -c 0; cd / && exec env SDL_AUDIODRIVER=dummy "$signalat" "$ms" "$(kill -l "$sig")" \
           "$work/bundle/paperlantern") >"$work/out" 2>"$work/err" &
-        show_pid=$!
+        program_pid=$!
         await_exit 60
         # SIGQUIT ends the show by that signal once the desktop is back; the others with status 0.
         want=0
@@ -190,10 +138,10 @@ case "$case_name" in
     never_opening_device
     start_xvfb
     take_screen
-    launch
-    await_window
+    show
+    await_window "paper lantern"
     sleep 0.5
-    if [ "$case_name" = signal-while-device-opens ]; then kill -TERM "$show_pid"; else "$probe" close "paper lantern"; fi
+    if [ "$case_name" = signal-while-device-opens ]; then kill -TERM "$program_pid"; else "$probe" close "paper lantern"; fi
     await_exit 3  # well inside the device's deadline of 5 s
     expect 0 'jojojo!'
     expect_desktop_as_found
@@ -212,13 +160,13 @@ case "$case_name" in
     # The bundle's own module is garbage: the show must read it, not the decoy.
     head -c 4096 /dev/zero | tr '\0' 'Z' >bundle/Contents/Resources/TUNDRAS.XM
     SDL_AUDIODRIVER=dummy ./bundle/paperlantern >"$work/out" 2>"$work/err" &
-    show_pid=$!
+    program_pid=$!
     await_exit 60
     expect 1 'jojojo!::Unknown file format\n'
     # And a good module there plays from there.
     cp "$modules/fast.xm" bundle/Contents/Resources/TUNDRAS.XM
     SDL_AUDIODRIVER=dummy ./bundle/paperlantern >"$work/out" 2>"$work/err" &
-    show_pid=$!
+    program_pid=$!
     await_exit 120
     expect 0 'jojojo!'
     cd / || true
@@ -230,14 +178,14 @@ case "$case_name" in
       run="$size bytes"
       [ -n "$xvfb_pid" ] || start_xvfb
       take_screen
-      launch
+      show
       await_exit 60
       expect 1 'jojojo!::File too large (over 64 MiB)\n'
       expect_desktop_as_found
     done
     run="64 MiB exactly"  # at the limit it is read, and refused for what it holds
     truncate -s $((64 * 1024 * 1024)) "$work/bundle/Contents/Resources/TUNDRAS.XM"
-    launch
+    show
     await_exit 60
     expect 1 'jojojo!::Unknown file format\n'
     run=""
@@ -246,14 +194,14 @@ case "$case_name" in
     module "$modules/fast.xm"
     start_xvfb
     take_screen
-    launch env LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2
-    await_window
-    peak_kb=$(awk '/^VmPeak:/ { print $2 }' "/proc/$show_pid/status")
-    kill -TERM "$show_pid"
+    show env LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2
+    await_window "paper lantern"
+    peak_kb=$(awk '/^VmPeak:/ { print $2 }' "/proc/$program_pid/status")
+    kill -TERM "$program_pid"
     await_exit 60
     [ -n "$peak_kb" ] || fail "cannot read the show's VmPeak"
     head -c $((60 * 1024 * 1024)) /dev/zero | cat "$modules/fast.xm" - >"$work/bundle/Contents/Resources/TUNDRAS.XM"
-    launch prlimit --as=$(((peak_kb + 40 * 1024) * 1024)) env LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2
+    show prlimit --as=$(((peak_kb + 40 * 1024) * 1024)) env LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2
     await_exit 60
     expect 1 'jojojo!Not enough memory \n'
     expect_desktop_as_found
@@ -261,12 +209,12 @@ case "$case_name" in
   stall)  # stopped for 2 s in the title: afterwards the picture keeps with the music heard
     module "$modules/fast.xm"
     start_xvfb
-    launch env LANTERN_STATS=1
-    await_window
+    show env LANTERN_STATS=1
+    await_window "paper lantern"
     sleep 1
-    kill -STOP "$show_pid"
+    kill -STOP "$program_pid"
     sleep 2
-    kill -CONT "$show_pid"
+    kill -CONT "$program_pid"
     await_exit 120
     expect 0 'jojojo!'
     line=$(grep '^music heard minus picture: ' "$work/err") || fail "no report of the music against the picture"
@@ -275,11 +223,11 @@ case "$case_name" in
     awk -v m="$median" -v p="$p5" 'BEGIN { exit !(m > -300 && m < 300 && p > -1000) }' ||
       fail "the picture does not follow the music after the stall: $line"
     ;;
-  repeat)  # one screen, the fast module again and again: each run ends by itself
-    module "$modules/fast.xm"
+  repeat)  # one screen, a module of two orders again and again: each run ends by itself
+    module "$modules/two-orders.xm"
     start_xvfb
     for run in $(seq "$runs"); do
-      launch
+      show
       await_exit 120
       expect 0 'jojojo!'
     done

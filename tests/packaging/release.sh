@@ -161,12 +161,12 @@ case "$case_name" in
     user_prefix  # every program of the chain execs the next: the process id is the show's
     "${user[@]}" bash -lc 'cd "$HOME" && exec paperlantern' >"$work/out" 2>"$work/err" &
     show_pid=$!
-    for _ in $(seq 900); do
-      "$probe" window "paper lantern" >/dev/null 2>&1 && break
-      kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its window appeared"
-      sleep 0.1
-    done
-    "$probe" window "paper lantern" >/dev/null 2>&1 || fail "no window appeared"
+    "$probe" await-window "paper lantern" "$show_pid" 90 >/dev/null
+    case $? in
+      0) ;;
+      3) fail "the show ended before its window appeared" ;;
+      *) fail "no window appeared" ;;
+    esac
     for _ in $(seq 900); do  # the grey 0.7 of a running frame
       share=$("$probe" share 179 179 179 1) || fail "cannot read the screen"
       awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' && break

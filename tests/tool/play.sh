@@ -6,33 +6,11 @@
 #   play.sh PAPERLANTERN-TOOL SHOW-MODULE
 set -u
 tool=$1 module=$2
-work=$(mktemp -d)
-xvfb_pid="" play_pid=""
-cleanup() {
-  [ -n "$play_pid" ] && kill -9 "$play_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  for f in out err; do [ -s "$work/$f" ] && { echo "--- standard $f:" >&2; head -c 2000 "$work/$f" >&2; echo >&2; }; done
-  exit 1
-}
-
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+case_name=play
+source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
 screen=1280x1024x24 start_xvfb
-
-SDL_AUDIODRIVER=dummy "$tool" play --window --from 14 --module "$module" >"$work/out" 2>"$work/err" &
-play_pid=$!
-deadline=$((SECONDS + 60))
-while kill -0 "$play_pid" 2>/dev/null; do
-  [ $SECONDS -ge $deadline ] && fail "still playing after 60 s: --from 14 did not start at the credits"
-  sleep 0.1
-done
-wait "$play_pid"
-status=$?
-play_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
-[ "$(cat "$work/out")" = "jojojo!" ] || fail "unexpected output"
+launch "$tool" play --window --from 14 --module "$module"
+await_exit 60  # from the start it would play for two minutes: --from 14 did not start at the credits
+expect_status 0
+expect_output 'jojojo!'
 echo "ok"
