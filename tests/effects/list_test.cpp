@@ -1,6 +1,7 @@
 #include "effects/effects.h"
 #include "primitives/circle.h"
 #include "tests/effects/plane.h"
+#include "tests/support/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                                {{arcFlash, 1.0f, 1.0f + 0.3f}, {arcFlash, 1.1f, 1.1f + 0.3f}}},
                       listCase{"end is the single-precision sum",
                                {{pieCover, 0.1f, 0.5859375f, 1, 0}},
-                               {{pieCover, 0.1f, 0.1f + 0.5859375f}}}));
+                               {{pieCover, 0.1f, 0.1f + 0.5859375f}}}),
+    [](const auto& info) { return camelName(info.param.what); });
 
 TEST(effects, triggersPastCapacityAreDropped) {
     effects list;

@@ -2,6 +2,7 @@
 #include "effects/effects.h"
 #include "primitives/circle.h"
 #include "tests/effects/plane.h"
+#include "tests/support/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,8 @@ TEST_P(stateAfter, typeLeavesItsOwnChangesAndNothingElse) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(effects, stateAfter, ::testing::ValuesIn(stateCases));
+INSTANTIATE_TEST_SUITE_P(effects, stateAfter, ::testing::ValuesIn(stateCases),
+                         [](const auto& info) { return "type" + numberName(info.param.type); });
 
 TEST(effectsState, pieCoverAtProgressZeroStillSetsTheBlendAndLeavesItOff) {
     viewEffectPlane();

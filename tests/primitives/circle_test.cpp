@@ -1,5 +1,6 @@
 #include "primitives/circle.h"
 #include "tests/effects/plane.h"
+#include "tests/support/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,8 @@ TEST_P(pointCount, writesTwoMorePointsThanSegments) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(circle, pointCount, ::testing::Values(pointCase{14, 16}, pointCase{35, 37}));
+INSTANTIATE_TEST_SUITE_P(circle, pointCount, ::testing::Values(pointCase{14, 16}, pointCase{35, 37}),
+                         [](const auto& info) { return "segments" + std::to_string(info.param.segments); });
 
 TEST(circle, defaultIsASmallFourteenSegmentDiscWithoutList) {
     circle ring;
@@ -79,6 +81,10 @@ struct fractionCase {
     int drawn;
 };
 
+std::string fractionName(const ::testing::TestParamInfo<fractionCase>& info) {
+    return "segments" + std::to_string(info.param.segments) + "_fraction" + numberName(info.param.fraction);
+}
+
 class fractionSegments : public ::testing::TestWithParam<fractionCase> {};
 
 TEST_P(fractionSegments, coversTheLeadingSegmentsRoundedUp) {
@@ -94,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(circle, fractionSegments,
                                            fractionCase{35, 0.7f, 25}, fractionCase{14, 0.0f, 0},
                                            fractionCase{14, -0.5f, 0}, fractionCase{14, 1.0f, 14},
                                            fractionCase{35, 1.0f, 35}, fractionCase{14, 6.6f, 14},
-                                           fractionCase{14, 0.01f, 1}));
+                                           fractionCase{14, 0.01f, 1}),
+                         fractionName);
 
 // A drawn arc ends where its segment count says: just before the end of the last segment the
 // ring is black, just after it the background shows. Every drawing operation follows the count.
@@ -118,7 +125,8 @@ TEST_P(arcEnd, inEveryDrawingOperation) {
 
 INSTANTIATE_TEST_SUITE_P(circle, arcEnd,
                          ::testing::Values(fractionCase{14, 0.5f, 7}, fractionCase{35, 0.3f, 11},
-                                           fractionCase{35, 0.5f, 18}, fractionCase{35, 0.7f, 25}));
+                                           fractionCase{35, 0.5f, 18}, fractionCase{35, 0.7f, 25}),
+                         fractionName);
 
 TEST_F(circleDrawing, fractionZeroDrawsNothing) {
     circle ring;

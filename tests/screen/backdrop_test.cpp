@@ -1,6 +1,7 @@
 #include "screen/screen.h"
 #include "show/show.h"
 #include "tests/effects/plane.h"
+#include "tests/support/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ TEST_P(backdrop, bandIsUnchangedAtItsEdgesAndDarkestOneUnitIn) {
 
 INSTANTIATE_TEST_SUITE_P(screen, backdrop,
                          ::testing::Values(swayCase{0.0f, -0.62}, swayCase{1.5707964f, -0.52},
-                                           swayCase{4.712389f, -0.72}));
+                                           swayCase{4.712389f, -0.72}),
+                         [](const auto& info) { return "time" + numberName(info.param.time); });
 
 TEST(backdropState, leavesTheBlendOnTheDepthClearedAndTheBandsFrame) {
     viewEffectPlane();
