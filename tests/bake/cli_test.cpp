@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "files/files.h"
+#include "tests/support/scratch.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,18 +44,17 @@ class bakeProgram : public ::testing::Test {
 protected:
     std::string dir;
     void SetUp() override {
-        char name[] = "/tmp/baketestXXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        dir = scratchFolder("bake");
+        ASSERT_FALSE(dir.empty());
         fresh();
     }
     // Back to the three good sources and nothing else.
     void fresh() {
-        std::system(("rm -f '" + dir + "'/*").c_str());
+        removeTree(dir);
+        mkdir(dir.c_str(), 0700);
         for (const char* file : {"overlay.world", "glyph.world", "cameras.cams"})
             write(dir + "/" + file, read(std::string(CONTENT_DIR) + "/" + file));
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 };
 
 TEST_F(bakeProgram, bakesMissingScenesEmptyWithAWarning) {

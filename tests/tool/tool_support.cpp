@@ -1,6 +1,7 @@
 // Running paperlantern-tool from the tests, and reading what it writes.
 #include "tool_support.h"
 
+#include "tests/support/scratch.h"
 #include "tools/png/pngfile.h"
 
 #include <cstdio>
@@ -60,12 +61,7 @@ toolResult runTool(const std::vector<std::string>& arguments) {
     return runProgram(all);
 }
 
-std::string freshFolder(const char* name) {
-    std::string pattern = testing::TempDir() + "tool-" + name + "-XXXXXX";
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back(0);
-    return mkdtemp(path.data()) ? std::string(path.data()) : std::string();
-}
+std::string freshFolder(const char* name) { return scratchFolder(("tool-" + std::string(name)).c_str()); }
 
 bool readPng(const std::string& path, picture& p) {
     return readPng(path.c_str(), p.rgb, 3, p.width, p.height, false);

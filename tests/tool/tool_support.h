@@ -14,7 +14,7 @@ struct toolResult {
 toolResult runTool(const std::vector<std::string>& arguments);
 // Runs a program found on PATH, standard output captured; -1 as status on failure to run.
 toolResult runProgram(const std::vector<std::string>& arguments);
-// A fresh folder of this test's own below the test temporary folder.
+// A fresh folder of this test's own below the test temporary folder, removed when the test ends.
 std::string freshFolder(const char* name);
 
 struct picture {
