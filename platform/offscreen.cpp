@@ -149,8 +149,9 @@ void swapBuffers() {
     framesSinceOrigin = framesSinceOrigin + 1;
 }
 
-int clockMs() { return int(std::floor(virtualClockMs())); }
-double exactClockMs() { return virtualClockMs(); }
+// Frame n after the origin is shown at n / rate seconds past it.
+double exactClockMs() { return clockOrigin + framesSinceOrigin * 1000.0 / frameRate; }
+int clockMs() { return int(std::floor(exactClockMs())); }
 int keyDown(int) { return 0; }
 int mouseButtonDown() { return 0; }
 int endRequested() { return 0; }
@@ -162,7 +163,7 @@ void setFrameSink(frameSink s, void* user) {
 }
 
 void setFrameRate(int framesPerSecond) {
-    clockOrigin = virtualClockMs();
+    clockOrigin = exactClockMs();
     framesSinceOrigin = 0;
     frameRate = framesPerSecond;
 }
@@ -172,9 +173,7 @@ void setClockMs(double ms) {
     framesSinceOrigin = 0;
 }
 
-// Frame n after the origin is shown at n / rate seconds past it.
-double refreshPeriodMs() { return 1000.0 / frameRate; }
-double virtualClockMs() { return clockOrigin + framesSinceOrigin * 1000.0 / frameRate; }
+double refreshPeriodMs() { return 1000.0 / frameRate; }  // one frame of the chosen rate
 int framesPresented() { return frames; }
 
 void setDrawableScale(float s) { scaleAsked = s; }

@@ -14,7 +14,6 @@ typedef void (*frameSink)(const uint8_t* rgba, int width, int height, int frameI
 void setFrameSink(frameSink sink, void* user);
 void setFrameRate(int framesPerSecond);  // default 60
 void setClockMs(double ms);              // moves the virtual clock; frames then advance from there
-double virtualClockMs();                 // exact virtual time, before rounding down to whole ms
 int framesPresented();
 // The render scale of the displays opened from now on: a pbuffer of (1024 s) × (768 s). openDisplay
 // refuses a scale the GL cannot draw, naming the largest it can.

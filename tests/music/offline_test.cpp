@@ -101,7 +101,10 @@ TEST(offline, followsTheVirtualClockRowByRowToTheEnd) {
     const char* why = "";
     std::vector<rowstart> rows = moduleTimeline(fastModule.c_str(), &why);
     ASSERT_FALSE(rows.empty());
-    const double tolerance = 32.0 / 44100;  // the timeline's 16-frame step, either way
+    // The position read is that of the last frame rendered, one before the clock's own: a row that
+    // starts on the very frame the clock reaches is heard from the next frame on. One frame either
+    // way, and half a frame for the rounding of the timeline's seconds.
+    const double tolerance = 1.5 / 44100;
 
     EXPECT_EQ(musicOrder(), -1);
     EXPECT_EQ(musicRow(), -1);

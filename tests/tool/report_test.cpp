@@ -7,7 +7,7 @@
 
 namespace {
 
-const int windows = 20;  // the title, the nineteen scenes of orders 4–13 and the credits, ... as cells
+const int windows = 20;  // the title, the eighteen scene windows of orders 4–13 and the credits
 
 TEST(sheet, everySceneWindowHasItsThumbnailAndLabel) {
     std::string file = freshFolder("sheet") + "/sheet.png";
@@ -78,7 +78,7 @@ TEST(bench, tablesEveryWindowAndAccountsForEveryFrame) {
     toolResult r = runTool({"bench", "--module", modules + "/fast.xm"});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line :
-         {"start-up (display, worlds, module): ", "bare frame (clear and present): median ",
+         {"start-up (display, worlds, module): ", "bare frame (clear and glFinish): median ",
           "allocations per frame after the first second: "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
     std::istringstream in(r.out.substr(r.out.find("\nwindow ")));

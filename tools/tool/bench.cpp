@@ -172,7 +172,7 @@ int run(int argc, char** argv) {
         swapBuffers();
         int64_t allocated = allocationsMade() - allocationsBefore;
         int64_t driverAllocated = allocationsAnywhere() - anywhereBefore - allocated;
-        // The bare frame, in the same run: a clear and a present of nothing else.
+        // The bare frame, in the same run: a clear and a glFinish, nothing drawn and nothing presented.
         double t3 = nowMs();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glFinish();
@@ -199,7 +199,7 @@ int run(int argc, char** argv) {
                 scaledLength(displayHeight, size.scale),
                 samples ? "4 samples per pixel" : "no multisampling");
     std::printf("start-up (display, worlds, module): %.1f ms\n", startUp);
-    std::printf("bare frame (clear and present): median %.3f ms, p99 %.3f ms\n", bareMedian,
+    std::printf("bare frame (clear and glFinish): median %.3f ms, p99 %.3f ms\n", bareMedian,
                 spreadOf(all.bare).p99);
     std::printf(
         "allocations per frame after the first second: %.2f (%lld in %d frames); the GL driver's: %.2f\n\n",
@@ -230,7 +230,7 @@ const command benchCommand = {
     "the median, 99th percentile and worst milliseconds per frame:\n"
     "  cpu   the show's own code on the main thread, with the GL calls it makes (directFrame)\n"
     "  gl    the work the GL still had to finish after the frame's last call (glFinish)\n"
-    "and the whole frame as a ratio to a bare frame (a clear and present, measured after every\n"
+    "and the whole frame as a ratio to a bare frame (a clear and a glFinish, measured after every\n"
     "frame of the same run); the allocations the show's own code makes per frame after the first\n"
     "second (those of the GL driver, which compiles shaders as new states appear, are counted\n"
     "apart); and the start-up time. Times are wall-clock on this machine.\n"

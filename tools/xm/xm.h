@@ -6,7 +6,7 @@
 //
 //   xmmodule m;  m.channels = 4;  m.speed = 6;  m.bpm = 128;
 //   m.patterns.push_back(makePattern(64, 4));
-//   setNote(m.patterns[0], 0, 0, xmnote{noteNumber("C-4"), 1, 0, 0, 0});
+//   cellAt(m.patterns[0], 0, 0) = xmnote{noteNumber("C-4"), 1, 0, 0, 0};
 //   m.orders = {0};
 //   std::string error;  if (!writeXm(m, "out.xm", error)) ...
 #pragma once
