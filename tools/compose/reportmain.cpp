@@ -1,5 +1,6 @@
 // paperlantern-report: prints the figures the music is tuned by for a module of the piece, beside their
 // targets, as the show plays it (libopenmpt at 44100 Hz, first pass, orders 0-14).
+#include "files/files.h"
 #include "report.h"
 
 #include <cerrno>
@@ -20,17 +21,6 @@ const char* usage =
     "\n"
     "  --check    exit with status 1 when a figure misses its target\n"
     "  --help     this text\n";
-
-bool readFile(const char* path, std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
 
 void progress(const char* step) { std::fprintf(stderr, "paperlantern-report: %s\n", step); }
 
