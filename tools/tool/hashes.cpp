@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "arguments.h"
 #include "commands.h"
+#include "files/files.h"
 #include "framehash.h"
 #include "music/music.h"
 #include "music/offline.h"
@@ -45,9 +44,8 @@ void hashAudio(const float* stereo, int frames, void* user) {
 
 // The module's bytes, hashed as the frames are: a listing names the module it was made with.
 bool hashModule(const std::string& path, listing& l) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!readFile(path.c_str(), bytes)) return false;
     l.moduleBytes = int64_t(bytes.size());
     l.moduleHash = hashBytes(bytes.data(), bytes.size());
     return true;
