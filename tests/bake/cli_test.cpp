@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "files/files.h"
 #include "tests/support/scratch.h"
+#include "tools/files/files.h"
 
 #include <sys/stat.h>
 

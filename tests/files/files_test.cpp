@@ -1,5 +1,5 @@
 // Whole files read: every byte of a file larger than one read, and the paths that cannot be read.
-#include "files/files.h"
+#include "tools/files/files.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // format under the .xm name) of one 64-row pattern at speed 1. From GOOD-XM with one header field
 // changed: a song length of 65535 orders, and an initial speed of 65535 ticks a row (a row the
 // player never finishes). Prints each file's name and size.
-#include "files/files.h"
+#include "tools/files/files.h"
 
 #include <cstdint>
 #include <cstdio>

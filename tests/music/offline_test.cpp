@@ -1,11 +1,11 @@
 // The offline backend and module loading, with the composer's fast test modules.
 #include "music/offline.h"
-#include "files/files.h"
 #include "music/module.h"
 #include "music/music.h"
 #include "music/wav.h"
 #include "platform/offscreen.h"
 #include "platform/platform.h"
+#include "tools/files/files.h"
 
 #include <cstdio>
 #include <cstring>

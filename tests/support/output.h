@@ -2,7 +2,7 @@
 // process's own and given back as text.
 #pragma once
 
-#include "files/files.h"
+#include "tools/files/files.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -5,8 +5,8 @@
 #include <libopenmpt/libopenmpt.h>
 #include <vector>
 
-#include "files/files.h"
 #include "tool_support.h"
+#include "tools/files/files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "emit.h"
-#include "files/files.h"
+#include "tools/files/files.h"
 
 static const char* usage =
     "usage: bake --content DIR --out FILE   bake DIR's worlds and cameras.cams into FILE\n"

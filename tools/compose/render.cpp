@@ -1,7 +1,7 @@
 // paperlantern-render: renders a module with libopenmpt to a 32-bit float stereo WAV at 44100 Hz,
 // to measure and hear what the composer wrote.
-#include "files/files.h"
 #include "music/wav.h"
+#include "tools/files/files.h"
 
 #include <libopenmpt/libopenmpt.h>
 

@@ -1,7 +1,7 @@
 // paperlantern-report: prints the figures the music is tuned by for a module of the piece, beside their
 // targets, as the show plays it (libopenmpt at 44100 Hz, first pass, orders 0-14).
-#include "files/files.h"
 #include "report.h"
+#include "tools/files/files.h"
 
 #include <cerrno>
 #include <cstdio>

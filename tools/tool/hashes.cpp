@@ -8,7 +8,6 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "files/files.h"
 #include "framehash.h"
 #include "music/music.h"
 #include "music/offline.h"
@@ -18,6 +17,7 @@
 #include "show/show.h"
 #include "showrun.h"
 #include "state/state.h"
+#include "tools/files/files.h"
 
 namespace {
 

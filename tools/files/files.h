@@ -1,4 +1,4 @@
-// Whole files read into memory: the module, the content sources, the files tests look into.
+// Whole files read into memory: modules, content sources, listings and the files tests look into.
 #pragma once
 
 #include <cstdint>

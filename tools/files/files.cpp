@@ -1,5 +1,5 @@
 // Whole files read into memory.
-#include "files/files.h"
+#include "tools/files/files.h"
 
 #include <cstdio>
 
