@@ -3,6 +3,8 @@
 #include "report.h"
 #include "measure.h"
 #include "modulecheck.h"
+#include "music/wav.h"
+#include "tools/files/files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +21,7 @@ const double pi = 3.14159265358979323846;
 
 std::vector<uint8_t> builtModule() {
     std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(BUNDLED_MODULE, "rb");
-    if (!f) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(uint8_t(c));
-    std::fclose(f);
+    readFile(BUNDLED_MODULE, bytes);
     return bytes;
 }
 
@@ -157,30 +155,16 @@ TEST(measure, aModuleThatStopsShortIsRefused) {
 
 namespace {
 
-void put32(FILE* f, uint32_t v) {
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    std::fwrite(b, 1, 4, f);
-}
-
 bool writeFloatWav(const std::string& path, const stereo& s) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    uint32_t bytes = uint32_t(s.left.size() * 8);
-    std::fwrite("RIFF", 1, 4, f);
-    put32(f, 36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    put32(f, 16);
-    put32(f, 3 | (2u << 16));  // IEEE float, two channels
-    put32(f, measureRate);
-    put32(f, measureRate * 8);
-    put32(f, 8 | (32u << 16));
-    std::fwrite("data", 1, 4, f);
-    put32(f, bytes);
+    std::vector<float> interleaved;
     for (size_t i = 0; i < s.left.size(); ++i) {
-        std::fwrite(&s.left[i], 4, 1, f);
-        std::fwrite(&s.right[i], 4, 1, f);
+        interleaved.push_back(s.left[i]);
+        interleaved.push_back(s.right[i]);
     }
-    return std::fclose(f) == 0;
+    wavfile wav;
+    if (!openWav(wav, path.c_str(), wavFloat32)) return false;
+    writeWav(wav, interleaved.data(), int(s.left.size()));
+    return closeWav(wav);
 }
 
 // The number after `label` in ffmpeg's summary, or NAN.
