@@ -79,7 +79,7 @@ std::string fileWith(const std::string& text) {
 TEST(framehash, aPrintedListingReadsBackAsItWas) {
     listing l = sample(25);
     std::string text = printed(l);
-    EXPECT_NE(text.find("\nmodule 982117 97cacc7daef3656f\nfps 60\n0 0000000000001000 0 0\n"),
+    EXPECT_NE(text.find("\nmodule 982117 97cacc7daef3656f\nfps 60\nchannels rgb\n0 0000000000001000 0 0\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\n24 0000000000001018 2 4\naudio 44100 000000000000feed\n"), std::string::npos)
@@ -90,6 +90,27 @@ TEST(framehash, aPrintedListingReadsBackAsItWas) {
     ASSERT_TRUE(readListing(path.c_str(), back, why)) << why;
     std::remove(path.c_str());
     EXPECT_EQ(printed(back), text);
+
+    // With the alpha channel, and as listings without a channels line were made: all four.
+    l.alpha = true;
+    text = printed(l);
+    EXPECT_NE(text.find("\nchannels rgba\n"), std::string::npos) << text;
+    for (std::string t : {text, text.erase(text.find("channels rgba\n"), 14)}) {
+        path = fileWith(t);
+        ASSERT_TRUE(readListing(path.c_str(), back, why)) << why;
+        std::remove(path.c_str());
+        EXPECT_TRUE(back.alpha) << t;
+    }
+}
+
+TEST(framehash, theRgbHashLeavesTheAlphaOut) {
+    std::vector<uint8_t> frame = bytesOf(4 * 5000), otherAlpha = frame, otherGreen = frame;
+    otherAlpha[4 * 4321 + 3] ^= 0xff;
+    otherGreen[4 * 4321 + 1] ^= 0x01;
+    EXPECT_EQ(hashPixels(otherAlpha.data(), 5000, false), hashPixels(frame.data(), 5000, false));
+    EXPECT_NE(hashPixels(otherGreen.data(), 5000, false), hashPixels(frame.data(), 5000, false));
+    EXPECT_NE(hashPixels(otherAlpha.data(), 5000, true), hashPixels(frame.data(), 5000, true));
+    EXPECT_EQ(hashPixels(frame.data(), 5000, true), hashBytes(frame.data(), frame.size()));
 }
 
 TEST(framehash, aDamagedListingIsRefusedAtItsLine) {
@@ -108,6 +129,7 @@ TEST(framehash, aDamagedListingIsRefusedAtItsLine) {
         {head + tail + "1 0000000000001001 0 1\n", "line 5"},  // nothing after the audio
         {"fps 60\n0 0000000000001000 0 0\n" + tail, "(no module line)"},
         {head, "(no audio line)"},
+        {head + "channels rgbx\n" + tail, "line 4"},
         {"", "(no module line)"},
     };
     for (const auto& c : cases) {
@@ -186,6 +208,9 @@ TEST(framehash, runsOfAnotherModuleOrFrameRateAreNotCompared) {
     comparison c = compareListings(before, otherRate);
     EXPECT_FALSE(c.comparable);
     EXPECT_EQ(c.why, "the two runs have different frame rates (60 and 30 fps)");
+    listing withAlpha = sample(10);
+    withAlpha.alpha = true;
+    EXPECT_FALSE(compareListings(before, withAlpha).comparable);
 }
 
 }  // namespace

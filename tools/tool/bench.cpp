@@ -28,8 +28,17 @@ double nowMs() {
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
 }
 
+// The processor time of every thread of the process (the show's and the rasteriser's), in ms: the
+// work a frame costs, which a loaded machine stretches in wall-clock time but not in this.
+double workMs() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
 struct costs {
     std::vector<double> cpu, gl, bare;  // milliseconds, one per frame
+    std::vector<double> work;           // processor milliseconds of all threads, one per frame
     int64_t allocations = 0;            // the show's own, after the first second
     int64_t driverAllocations = 0;      // everyone else's (the GL driver's), after the first second
     int framesCounted = 0;              // frames after the first second
@@ -60,9 +69,14 @@ void printRow(const char* name, const costs& c, double bareMedian) {
         std::snprintf(allocations, sizeof allocations, "%.2f", double(c.allocations) / c.framesCounted);
     else
         std::snprintf(allocations, sizeof allocations, "-");
-    std::printf("%-22s %6zu  %6.2f %6.2f %7.2f  %6.2f %6.2f %7.2f  %6.1fx %6.1fx  %7s\n", name, c.cpu.size(),
-                cpu.median, cpu.p99, cpu.worst, gl.median, gl.p99, gl.worst, total.median / bareMedian,
-                total.p99 / bareMedian, allocations);
+    spread work = spreadOf(c.work);
+    std::vector<double> whole = sums(c);
+    size_t late =
+        size_t(std::count_if(whole.begin(), whole.end(), [](double ms) { return ms > 1000.0 / 60; }));
+    std::printf("%-22s %6zu  %6.2f %6.2f %7.2f  %6.2f %6.2f %7.2f  %6.1fx %6.1fx  %6.2f %6.2f  %5.1f  %7s\n",
+                name, c.cpu.size(), cpu.median, cpu.p99, cpu.worst, gl.median, gl.p99, gl.worst,
+                total.median / bareMedian, total.p99 / bareMedian, work.median, work.p99,
+                100.0 * double(late) / double(whole.size()), allocations);
 }
 
 // What the frames of one window ask of GL, summed over them.
@@ -163,11 +177,13 @@ int run(int argc, char** argv) {
     for (int frame = 0; showGoesOn(); frame++) {
         // The window is the one heard as the frame starts: ask at the frame's own time.
         int64_t allocationsBefore = allocationsMade(), anywhereBefore = allocationsAnywhere();
+        double w0 = workMs();
         double t0 = nowMs();
         directFrame();
         double t1 = nowMs();
         glFinish();  // the rasteriser's share: what the GL still had to do after the last call
         double t2 = nowMs();
+        double w2 = workMs();
         int window = windowAt(musicOrder(), musicRow());
         swapBuffers();
         int64_t allocated = allocationsMade() - allocationsBefore;
@@ -182,6 +198,7 @@ int run(int argc, char** argv) {
         for (costs* c : {&w, &all}) {
             c->cpu.push_back(t1 - t0);
             c->gl.push_back(t2 - t1);
+            c->work.push_back(w2 - w0);
             c->bare.push_back(bare);
             if (frame >= fps) {
                 c->allocations += allocated;
@@ -205,10 +222,11 @@ int run(int argc, char** argv) {
         "allocations per frame after the first second: %.2f (%lld in %d frames); the GL driver's: %.2f\n\n",
         all.framesCounted ? double(all.allocations) / all.framesCounted : 0.0, (long long)all.allocations,
         all.framesCounted, all.framesCounted ? double(all.driverAllocations) / all.framesCounted : 0.0);
-    std::printf("%-22s %6s  %-22s  %-22s  %-15s  %7s\n", "", "", "cpu ms per frame", "gl ms per frame",
-                "frame / bare", "allocs");
-    std::printf("%-22s %6s  %6s %6s %7s  %6s %6s %7s  %7s %7s  %7s\n", "window", "frames", "median", "p99",
-                "worst", "median", "p99", "worst", "median", "p99", "/frame");
+    std::printf("%-22s %6s  %-22s  %-22s  %-15s  %-13s  %5s  %7s\n", "", "", "cpu ms per frame",
+                "gl ms per frame", "frame / bare", "work ms", "late", "allocs");
+    std::printf("%-22s %6s  %6s %6s %7s  %6s %6s %7s  %7s %7s  %6s %6s  %5s  %7s\n", "window", "frames",
+                "median", "p99", "worst", "median", "p99", "worst", "median", "p99", "median", "p99", "%",
+                "/frame");
     std::string lower;
     for (int i = 0; i < sceneWindowCount; i++) {
         lower = sceneWindows[i].label;
@@ -231,9 +249,11 @@ const command benchCommand = {
     "  cpu   the show's own code on the main thread, with the GL calls it makes (directFrame)\n"
     "  gl    the work the GL still had to finish after the frame's last call (glFinish)\n"
     "and the whole frame as a ratio to a bare frame (a clear and a glFinish, measured after every\n"
-    "frame of the same run); the allocations the show's own code makes per frame after the first\n"
-    "second (those of the GL driver, which compiles shaders as new states appear, are counted\n"
-    "apart); and the start-up time. Times are wall-clock on this machine.\n"
+    "frame of the same run); the work of the frame, the processor time of all threads (the show's\n"
+    "and the rasteriser's), which a busy machine does not stretch as it does wall-clock time; the\n"
+    "share of frames late for 60 Hz (cpu + gl over 16.7 ms); the allocations the show's own code\n"
+    "makes per frame after the first second (those of the GL driver, which compiles shaders as new\n"
+    "states appear, are counted apart); and the start-up time. Times but work are wall-clock.\n"
     "\n"
     "  --count        count instead of time what each frame asks of GL, per window: GL calls,\n"
     "                 display-list replays, vertices, triangles (a quad is two), lines, lines drawn\n"

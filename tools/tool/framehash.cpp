@@ -75,10 +75,25 @@ uint64_t hashBytes(const void* data, size_t bytes) {
     return digest(h);
 }
 
+uint64_t hashPixels(const uint8_t* rgba, size_t pixels, bool alpha) {
+    if (alpha) return hashBytes(rgba, pixels * 4);
+    hasher h;
+    unsigned char rgb[3 * 1024];
+    for (size_t done = 0; done < pixels;) {
+        size_t n = std::min(pixels - done, size_t(1024));
+        for (size_t i = 0; i < n; i++)
+            for (int k = 0; k < 3; k++) rgb[3 * i + size_t(k)] = rgba[4 * (done + i) + size_t(k)];
+        feed(h, rgb, 3 * n);
+        done += n;
+    }
+    return digest(h);
+}
+
 void printListing(FILE* out, const listing& l) {
-    std::fprintf(out, "# paperlantern-tool hashes: frame, hash of its RGBA bytes, order and row heard\n");
+    std::fprintf(out, "# paperlantern-tool hashes: frame, hash of its pixels, order and row heard\n");
     std::fprintf(out, "module %" PRId64 " %016" PRIx64 "\n", l.moduleBytes, l.moduleHash);
     std::fprintf(out, "fps %d\n", l.fps);
+    std::fprintf(out, "channels %s\n", l.alpha ? "rgba" : "rgb");
     for (const framehash& f : l.frames)
         std::fprintf(out, "%d %016" PRIx64 " %d %d\n", f.frame, f.hash, f.order, f.row);
     std::fprintf(out, "audio %" PRId64 " %016" PRIx64 "\n", l.audioFrames, l.audioHash);
@@ -101,6 +116,7 @@ bool readListing(const char* path, listing& l, std::string& why) {
         return false;
     }
     l = listing();
+    l.alpha = true;  // listings made before the channels line hashed all four
     bool haveModule = false, haveFps = false, haveAudio = false;
     std::string line;
     for (int lineNumber = 1; std::getline(in, line); lineNumber++) {
@@ -117,6 +133,10 @@ bool readListing(const char* path, listing& l, std::string& why) {
         } else if (first == "fps") {
             ok = bool(words >> l.fps) && l.fps > 0;
             haveFps = ok;
+        } else if (first == "channels") {
+            std::string channels;
+            ok = bool(words >> channels) && (channels == "rgb" || channels == "rgba");
+            l.alpha = channels == "rgba";
         } else if (first == "audio") {
             ok = bool(words >> l.audioFrames >> hash) && hexWord(hash, l.audioHash);
             haveAudio = ok;
@@ -156,6 +176,11 @@ comparison compareListings(const listing& before, const listing& after) {
         c.comparable = false;
         c.why = "the two runs have different frame rates (" + std::to_string(before.fps) + " and " +
                 std::to_string(after.fps) + " fps)";
+        return c;
+    }
+    if (before.alpha != after.alpha) {
+        c.comparable = false;
+        c.why = "one listing hashes the alpha channel and the other does not";
         return c;
     }
     size_t n = std::min(before.frames.size(), after.frames.size());

@@ -1,9 +1,13 @@
 // Hashes of a run: one per frame, one for the audio, and the comparison of two runs' listings.
 //
 // A listing is what `paperlantern-tool hashes` prints: the module played (its size and hash), the
-// frame rate, one line per frame of the show (the hash of its RGBA bytes as read back, and the
-// order and row heard while it was drawn) and one line for all of the audio. Two runs whose
-// listings agree drew every frame to the byte and rendered the same sound.
+// frame rate, the channels hashed, one line per frame of the show (the hash of its pixels as read
+// back, and the order and row heard while it was drawn) and one line for all of the audio. Two runs
+// whose listings agree drew every frame to the byte and rendered the same sound.
+//
+// The picture is the red, green and blue of each pixel. The drawable's alpha is never shown and
+// never read back into the picture (no blend factor reads the destination's alpha, the feedback copy
+// is shown without blending), so by default it is left out; --rgba hashes it too.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +30,8 @@ public:
 void feed(hasher& h, const void* data, size_t bytes);
 uint64_t digest(const hasher& h);  // the hash of everything fed (the hasher can go on)
 uint64_t hashBytes(const void* data, size_t bytes);
+// The hash of a frame of RGBA pixels: of their red, green and blue bytes, or of all four.
+uint64_t hashPixels(const uint8_t* rgba, size_t pixels, bool alpha);
 
 struct framehash {
     int frame;
@@ -39,20 +45,21 @@ public:
     uint64_t moduleHash = 0;
     int64_t moduleBytes = 0;
     int fps = 0;
+    bool alpha = false;             // the hashes include the alpha channel
     std::vector<framehash> frames;  // frame 0, 1, 2, … of the show
     uint64_t audioHash = 0;
     int64_t audioFrames = 0;  // stereo frames at 44100 Hz
 };
 
-// Prints the listing: a comment line, "module BYTES HASH", "fps N", "FRAME HASH ORDER ROW" per
-// frame, "audio FRAMES HASH". Hashes are 16 hexadecimal digits.
+// Prints the listing: a comment line, "module BYTES HASH", "fps N", "channels rgb" (or rgba),
+// "FRAME HASH ORDER ROW" per frame, "audio FRAMES HASH". Hashes are 16 hexadecimal digits.
 void printListing(FILE* out, const listing& l);
 // Reads a listing printed by printListing; false with why set (the line and what is wrong in it).
 bool readListing(const char* path, listing& l, std::string& why);
 
 // How two listings of the same module and frame rate differ, or that they do not.
 struct comparison {
-    bool comparable = true;  // false: another module or frame rate (why says which)
+    bool comparable = true;  // false: another module, frame rate or channels (why says which)
     std::string why;
     int framesCompared = 0;
     std::vector<int> differing;  // frames whose hashes differ, ascending

@@ -243,6 +243,20 @@ void glCopyTexImage2D(GLenum target, GLint level, GLenum format, GLint x, GLint 
     real(target, level, format, x, y, width, height, border);
 }
 
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
+                         GLsizei width, GLsizei height) {
+    REAL(glCopyTexSubImage2D);
+    call();
+    if (counting) frame.textureCopies++;
+    real(target, level, xoffset, yoffset, x, y, width, height);
+}
+
+GLboolean glIsEnabled(GLenum capability) {
+    REAL(glIsEnabled);
+    call();
+    return real(capability);
+}
+
 void glClear(GLbitfield mask) {
     REAL(glClear);
     call();
@@ -271,6 +285,8 @@ COUNTED(glTranslated, (GLdouble x, GLdouble y, GLdouble z), (x, y, z))
 COUNTED(glOrtho, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f), (l, r, b, t, n, f))
 COUNTED(glColor3f, (GLfloat r, GLfloat g, GLfloat b), (r, g, b))
 COUNTED(glColor4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))
+COUNTED(glColor4fv, (const GLfloat* v), (v))
+COUNTED(glGetFloatv, (GLenum name, GLfloat* v), (name, v))
 COUNTED(glTexCoord2f, (GLfloat s, GLfloat t), (s, t))
 COUNTED(glBlendFunc, (GLenum s, GLenum d), (s, d))
 COUNTED(glDepthFunc, (GLenum f), (f))

@@ -19,7 +19,7 @@ struct glcounts {
     int64_t wideSmoothLines = 0;  // lines drawn wider than a pixel with GL_LINE_SMOOTH on
     int64_t blendedPixels = 0;    // samples that passed while GL_BLEND was on
     int64_t fragments = 0;        // samples that passed, all of the frame's drawing
-    int64_t textureCopies = 0;    // glCopyTexImage2D
+    int64_t textureCopies = 0;    // glCopyTexImage2D and glCopyTexSubImage2D
     int64_t clears = 0;           // glClear
 };
 

@@ -32,7 +32,7 @@ void hashFrame(const uint8_t* rgba, int width, int height, int frame, void* user
     if (size_t(frame) >= r->result.frames.size()) r->result.frames.resize(size_t(frame) + 1);
     framehash& f = r->result.frames[size_t(frame)];
     f.frame = frame;
-    f.hash = hashBytes(rgba, size_t(width) * height * 4);
+    f.hash = hashPixels(rgba, size_t(width) * size_t(height), r->result.alpha);
     showProgress(r->bar, frame + 1);
 }
 
@@ -66,6 +66,7 @@ int run(int argc, char** argv) {
     const char *module = nullptr, *output = nullptr, *against = nullptr;
     const char* compared[2] = {nullptr, nullptr};
     int fps = 60;
+    bool alpha = false;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
         const char** value = !std::strcmp(a, "-o")          ? &output
@@ -77,6 +78,8 @@ int run(int argc, char** argv) {
         } else if (!std::strcmp(a, "--fps")) {
             const char* v = optionValue(hashesCommand, argc, argv, i);
             if (!v || !wholeNumber(hashesCommand, "--fps", v, 1, 240, fps)) return 2;
+        } else if (!std::strcmp(a, "--rgba")) {
+            alpha = true;
         } else if (!std::strcmp(a, "--compare")) {
             if (i + 2 >= argc)
                 return badArgument(hashesCommand, "--compare takes two listings, BEFORE and AFTER, found",
@@ -88,11 +91,12 @@ int run(int argc, char** argv) {
         }
     }
     if (compared[0]) {
-        if (module || output || against)
+        if (module || output || against || alpha)
             return badArgument(hashesCommand, "--compare reads two listings and runs nothing; it takes no",
-                               module   ? "--module"
-                               : output ? "-o"
-                                        : "--against");
+                               module    ? "--module"
+                               : output  ? "-o"
+                               : against ? "--against"
+                                         : "--rgba");
         return compareFiles(compared[0], compared[1]);
     }
 
@@ -102,6 +106,7 @@ int run(int argc, char** argv) {
     if (timeline.empty()) return refuseModule(hashesCommand, module, path, why);
     hashrun r;
     r.result.fps = fps;
+    r.result.alpha = alpha;
     if (!hashModule(path, r.result)) return refuseModule(hashesCommand, module, path, std::strerror(errno));
 
     // The earlier run is read first, so that a listing of another module or frame rate is refused
@@ -160,24 +165,27 @@ int run(int argc, char** argv) {
 
 const command hashesCommand = {
     "hashes", "one hash per frame and one for the audio; compares two runs",
-    "usage: paperlantern-tool hashes [--fps N] [--module PATH] [-o FILE] [--against FILE]\n"
+    "usage: paperlantern-tool hashes [--fps N] [--module PATH] [--rgba] [-o FILE] [--against FILE]\n"
     "       paperlantern-tool hashes --compare BEFORE AFTER\n"
     "\n"
     "Runs the whole show deterministically on the offscreen backend, as capture does, and prints a\n"
     "listing: the module played (its size and hash), the frame rate, one line per frame of the show,\n"
-    "'FRAME HASH ORDER ROW' (the hash of the frame's RGBA bytes as read back, the order and row\n"
-    "heard while it was drawn), and one line for the whole audio, 'audio FRAMES HASH'. Two listings\n"
-    "that agree mean every frame is the same to the byte and so is the sound: run it before and\n"
-    "after a change that must not alter the picture, on a copy of the module kept aside.\n"
+    "'FRAME HASH ORDER ROW' (the hash of the frame's red, green and blue bytes as read back, the\n"
+    "order and row heard while it was drawn), and one line for the whole audio, 'audio FRAMES\n"
+    "HASH'. Two listings that agree mean every frame is the same to the byte and so is the sound:\n"
+    "run it before and after a change that must not alter the picture, on a copy of the module\n"
+    "kept aside.\n"
     "\n"
     "  -o FILE          write the listing to FILE instead of standard output\n"
     "  --against FILE   compare this run with the listing in FILE and say how they differ\n"
     "                   (the listing is then not printed, unless -o asks for it)\n"
     "  --compare A B    compare two listings made earlier; runs nothing\n"
+    "  --rgba           hash the alpha channel too: the drawable's alpha is never shown nor read\n"
+    "                   into the picture, so a change may alter it and still draw the same frames\n"
     "  --fps N          frames a second, 1 to 240 (default 60)\n"
     "  --module PATH    play this XM module instead of the bundle's own\n"
     "\n"
     "A comparison prints 'identical: ...' and exits with 0, or the differing frames as ranges with\n"
-    "their times, positions and scene windows and exits with 1. A listing of another module or\n"
-    "frame rate is refused (status 2) before the run starts. A progress bar on standard error.\n",
+    "their times, positions and scene windows and exits with 1. A listing of another module, frame\n"
+    "rate or channels is refused (status 2) before the run starts. A progress bar on standard error.\n",
     run};
