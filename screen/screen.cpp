@@ -73,7 +73,7 @@ void drawFeedbackGrid(int stripCount, int mode, float shift, unsigned texture) {
 }
 
 void drawBackdrop(float offsetX) {
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);  // the stencil with it: one pass, not two
     glLoadIdentity();
     // Sways by ±0.1 with showTime; with offset 1.5 the left edge runs between -0.72 and -0.52.
     glTranslatef(float(std::sin(double(showTime)) / 10 - 2.12 + double(offsetX)), -1.76f, -1.21f);

@@ -31,7 +31,9 @@ void directFrame() {
     followHeardMusic();
     showTime = (float(clockMs()) - musicStartMs) / 1000.0f;
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil (which only the world renderer uses, and clears itself) is cleared with depth: the
+    // two share one buffer, and a depth clear that keeps the stencil costs a pass of its own.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glLoadIdentity();
 
@@ -56,5 +58,5 @@ void directFrame() {
     glLoadIdentity();
     glColor3f(0, 0, 0);
     glTranslatef(-0.00124f, 0, -0.2372f);
-    drawFlat(overlayWorld);
+    drawFlatOpaque(overlayWorld);  // drawFlat with each edge and triangle once: nothing blends here
 }

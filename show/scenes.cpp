@@ -120,15 +120,20 @@ void worldTwoBlock() {
         glRotatef(showTime * 60, 0, 1, 0);
         renderWorld(w, showTime);
 
-        // The lower-left 1024 × 1024 of the frame buffer (in picture pixels); the strips sample its
-        // lowest 594 rows.
+        // The written copy takes the lower-left 1024 × 1024 of the frame buffer (in picture pixels) into
+        // the texture as RGB, of which the strips sample only rows 0-594 (v up to 0.58, with the linear
+        // filter's neighbours): the rows above 768 are not on the screen at all. Copying rows 0-639
+        // into the texture as it stands shows the same colours and spares the rest of the copy. The
+        // texture's alpha is then the picture's instead of 1, and nothing reads it: the strips are
+        // drawn without blending.
         readyForCopy();  // a multisampled drawable resolved first; nothing otherwise
         glBindTexture(GL_TEXTURE_2D, feedbackTexture);
-        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, scaledPixels(1024), scaledPixels(1024), 0);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scaledPixels(1024), scaledPixels(640));
 
         // The world stays only in the texture.
         glViewport(0, 0, scaledPixels(1024), scaledPixels(768));
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                GL_STENCIL_BUFFER_BIT);  // stencil: as at frame start
         glLoadIdentity();
         glDisable(GL_CULL_FACE);
         glEnable(GL_TEXTURE_2D);

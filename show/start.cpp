@@ -61,6 +61,9 @@ static void resetGlState() {
     for (GLenum capability : {GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_LINE_SMOOTH, GL_TEXTURE_2D})
         glDisable(capability);
     glDepthFunc(GL_LESS);
+    glDisable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, ~0u);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glBlendFunc(GL_ONE, GL_ZERO);
     glLineWidth(1);
     glColor4f(1, 1, 1, 1);

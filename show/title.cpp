@@ -111,7 +111,7 @@ void titleBlock() {
     glTranslatef(0, 0, -1.3f);
     glDisable(GL_DEPTH_TEST);
     drawEffects(showEffects, stripeShade, 0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);  // stencil: as at frame start
 
     // The words start on the second frame: the first one fills their tracks.
     if (firstTime(99))

@@ -177,33 +177,29 @@ void renderWithCamera(world& w, float showTime, int cameraIndex) {
     renderWorld(w, showTime);  // the bodies run on show time
 }
 
+// The picture of a world is its solids wherever any solid fragment lands, and the black marker
+// pass (discs and edges) wherever else a marker fragment lands: the written order draws the markers
+// first, clears depth and lets the solids cover them. Drawn the other way round, the solids first
+// (after that same depth clear) with every pixel they cover marked in the stencil buffer, and then
+// the markers only where the stencil is clear and without the depth test, every pixel gets the same
+// colour: the solids meet the same cleared depth buffer, a marker fragment is opaque black (the show
+// draws its worlds with blending off) whatever order it lands in, and the depth buffer ends holding
+// only the solids as before. It costs much less: most discs lie under the solids and are never shaded.
 void renderWorld(world& w, float showTime) {
     float t = showTime;
     glLineWidth(4.0f * renderScale);  // 4 picture pixels
-    glEnable(GL_LINE_SMOOTH);
     glDepthFunc(GL_LEQUAL);
-
+    bool callerCulls = glIsEnabled(GL_CULL_FACE);  // the first body's discs are drawn with it
     int nReveal = revealed(w, t);
-    if (w.markersVisible != 0) {
-        for (int i = 0; i < nReveal; i++) {
-            body& b = w.bodies[i];
-            glPushMatrix();
-            translateToOffset(w, b);
-            glColor3f(0.0f, 0.0f, 0.0f);
-            drawMarkers(w, b, i, t);
-            glColor3f(0.0f, 0.0f, 0.0f);
-            glDisable(GL_CULL_FACE);
-            if (w.outlinesVisible != 0 && b.outlineList == noList) recordOutline(w, b);
-            if (b.outlineList != noList) glCallList(b.outlineList);  // even once outlines are off
-            glPopMatrix();
-        }
-    }
-
-    // the solids cover the marker pass wherever they overlap it on screen
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-
     int nSolid = w.bodyStyle == 2 ? revealed(w, t) : w.bodyCount;
+
+    // The depth clear of the written order, before the solids; clearing the stencil with it costs
+    // nothing more than the depth alone (the two share one buffer).
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);  // 1 wherever a solid fragment is written
     for (int i = 0; i < nSolid; i++) {
         body& b = w.bodies[i];
         float k = float(i);
@@ -215,5 +211,48 @@ void renderWorld(world& w, float showTime) {
         glCallList(b.solidList);
         for (int p = 0; p < pops; p++) glPopMatrix();
         glPopMatrix();
+    }
+
+    // The colour the last solid list left (half its body's colour as the list froze it), which the
+    // written order ends with.
+    GLfloat solidColour[4] = {0, 0, 0, 1};
+    bool markers = w.markersVisible != 0 && nReveal > 0;
+    if (markers && nSolid > 0) glGetFloatv(GL_CURRENT_COLOR, solidColour);
+    if (markers) {
+        glStencilFunc(GL_EQUAL, 0, 1);  // only where no solid landed
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glDisable(GL_DEPTH_TEST);
+        if (callerCulls)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        for (int i = 0; i < nReveal; i++) {
+            body& b = w.bodies[i];
+            glPushMatrix();
+            translateToOffset(w, b);
+            glColor3f(0.0f, 0.0f, 0.0f);
+            drawMarkers(w, b, i, t);
+            glColor3f(0.0f, 0.0f, 0.0f);
+            glDisable(GL_CULL_FACE);
+            if (w.outlinesVisible != 0 && b.outlineList == noList) recordOutline(w, b);
+            if (b.outlineList != noList) {  // even once outlines are off
+                // Smoothing changes only lines; on while the discs and solids draw it makes llvmpipe
+                // shade their triangles in a slower way for the same pixels.
+                glEnable(GL_LINE_SMOOTH);
+                glCallList(b.outlineList);
+                glDisable(GL_LINE_SMOOTH);
+            }
+            glPopMatrix();
+        }
+        glEnable(GL_DEPTH_TEST);
+    }
+    glDisable(GL_STENCIL_TEST);
+
+    // The state the written order ends with: smoothing on; culling on and the last solid list's
+    // colour once one ran (every one ends by enabling culling), else as the markers left them.
+    glEnable(GL_LINE_SMOOTH);
+    if (markers && nSolid > 0) {
+        glEnable(GL_CULL_FACE);
+        glColor4fv(solidColour);
     }
 }

@@ -92,3 +92,34 @@ void drawFlat(world& w) {
         glPopMatrix();
     }
 }
+
+void drawFlatOpaque(world& w) {
+    for (int i = 0; i < w.bodyCount; i++) {
+        const body& b = w.bodies[i];
+        glPushMatrix();
+        glTranslatef(b.position.x * w.scale, b.position.y * w.scale, b.position.z * w.scale);
+        if (w.outlinesVisible != 0 && b.outlineList == noList) {
+            glBegin(GL_LINES);
+            for (int f = 0; f < b.faceCount; f++) {
+                const vertex& a = b.vertices[b.faces[f].a];
+                const vertex& bb = b.vertices[b.faces[f].b];
+                const vertex& c = b.vertices[b.faces[f].c];
+                emit(w, a);
+                emit(w, bb);
+                emit(w, bb);
+                emit(w, c);
+                emit(w, c);
+                emit(w, a);
+            }
+            glEnd();
+        }
+        glBegin(GL_TRIANGLES);
+        for (int f = 0; f < b.faceCount; f++) {
+            emit(w, b.vertices[b.faces[f].a]);
+            emit(w, b.vertices[b.faces[f].b]);
+            emit(w, b.vertices[b.faces[f].c]);
+        }
+        glEnd();
+        glPopMatrix();
+    }
+}

@@ -189,6 +189,112 @@ INSTANTIATE_TEST_SUITE_P(render, renderReveal, ::testing::ValuesIn(revealCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
+// The order renderWorld draws in (solids first, marking the stencil, then the markers where it is
+// clear) against the written order (markers, a depth clear, solids): the same picture to the byte.
+
+// The written order, for body style 0, on lists renderWorld has built.
+void drawInWrittenOrder(world& w, float t) {
+    glLineWidth(4.0f);
+    glEnable(GL_LINE_SMOOTH);
+    glDepthFunc(GL_LEQUAL);
+    for (int i = 0; i < w.bodyCount; i++) {
+        body& b = w.bodies[i];
+        float h = b.depthBias + 0.07f;
+        glPushMatrix();
+        glTranslatef(b.position.x * w.scale, b.position.y * w.scale, b.position.z * w.scale);
+        glColor3f(0, 0, 0);
+        float s = std::fabs(float(std::sin(double(float(i) + t)))) + 0.7f;
+        for (int parity = 0; parity < 2; parity++)
+            for (int j = parity; j < b.vertexCount; j += 2) {
+                const vertex& v = b.vertices[j];
+                glPushMatrix();
+                glTranslatef(v.x * w.scale, v.y * w.scale, v.z * w.scale + (parity == 0 ? -(h / 2) : h / 2));
+                glPushMatrix();
+                glScalef(s, s, 1);
+                drawSolid(w.marker, 1.0f);
+                glPopMatrix();
+                glPopMatrix();
+            }
+        glColor3f(0, 0, 0);
+        glDisable(GL_CULL_FACE);
+        if (b.outlineList != noList) glCallList(b.outlineList);
+        glPopMatrix();
+    }
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    for (int i = 0; i < w.bodyCount; i++) {
+        body& b = w.bodies[i];
+        glPushMatrix();
+        glTranslatef(b.position.x * w.scale, b.position.y * w.scale, b.position.z * w.scale);
+        glDisable(GL_CULL_FACE);
+        glCallList(b.solidList);
+        glPopMatrix();
+    }
+}
+
+std::vector<unsigned char> frameRgb() {
+    std::vector<unsigned char> rgb(size_t(displayWidth) * displayHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, displayWidth, displayHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+struct orderCase {
+    const char* name;
+    bool callerDepthTest;  // the grid scenes leave it on, the others off
+    int outlinesVisible;
+    float t;
+};
+
+const orderCase orderCases[] = {
+    {"depthTestOnWithOutlines", true, 1, 0.4f},
+    {"depthTestOffWithOutlines", false, 1, 1.3f},
+    {"depthTestOnDiscsOnly", true, 0, 2.2f},
+};
+
+class renderOrder : public ::testing::TestWithParam<orderCase> {};
+
+TEST_P(renderOrder, drawsTheWrittenOrdersPictureToTheByte) {
+    const orderCase& c = GetParam();
+    world w;
+    makeGrid(w, 25);
+    for (int i = 0; i < 25; i++) w.bodies[i].position.z = float(i % 3) * 20.0f;  // overlapping in depth
+    w.outlinesVisible = c.outlinesVisible;
+    auto view = [&] {
+        freshView(true);
+        if (c.callerDepthTest)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        glTranslatef(0, 0, -0.9f);
+        glRotatef(35, 1, 0.4f, 0);  // tilted: sides show, discs and solids overlap on screen
+    };
+    view();
+    renderWorld(w, c.t);
+    std::vector<unsigned char> ours = frameRgb();
+    view();
+    drawInWrittenOrder(w, c.t);
+    std::vector<unsigned char> written = frameRgb();
+    ASSERT_EQ(ours.size(), written.size());
+    size_t differing = 0, black = 0, grey = 0;
+    for (size_t p = 0; p < ours.size(); p += 3) {
+        if (ours[p] != written[p] || ours[p + 1] != written[p + 1] || ours[p + 2] != written[p + 2])
+            differing++;
+        if (ours[p] == 0 && ours[p + 1] == 0 && ours[p + 2] == 0) black++;
+        if (ours[p] == ours[0] && ours[p + 1] == ours[1] && ours[p + 2] == ours[2]) grey++;  // as the corner
+    }
+    if (const char* dir = std::getenv("LANTERN_TEST_PICTURES"))
+        writePicture((std::string(dir) + "/render-order-" + c.name + ".png").c_str());
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(black, 5000u) << "the markers show";
+    EXPECT_GT(grey, 100000u) << "the background shows";
+    EXPECT_LT(black + grey, ours.size() / 3 - 50000) << "the solids show";
+}
+
+INSTANTIATE_TEST_SUITE_P(render, renderOrder, ::testing::ValuesIn(orderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
 // Pixels of one body, as a viewer sees it.
 
 TEST_F(render, aBodySeenHeadOnShowsItsColourADiscAtEachVertexAndEdges) {

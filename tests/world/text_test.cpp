@@ -1,6 +1,7 @@
 // Glyph text and flat drawing on the offscreen GL context: the matrix contract of drawText, what
 // each operation sends (read back through GL's feedback mode), lists recorded once, and pixels.
 #include "tests/world/fixtures.h"
+#include "world/content.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -286,5 +287,41 @@ TEST_P(textFlat, drawsEveryBodyAtItsOffset) {
 
 INSTANTIATE_TEST_SUITE_P(text, textFlat, ::testing::ValuesIn(flatCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// drawFlatOpaque, as the show draws the black frame: blending and the depth test off, the lines
+// wide and smooth as the world scenes leave them. Its pictures are drawFlat's to the byte.
+TEST(textFlatOpaque, drawsWhatDrawFlatDrawsWithoutBlending) {
+    world frame;
+    loadWorld(frame, overlayContent.blob, overlayContent.scales, overlayContent.palette,
+              overlayContent.positions);
+    world flat;
+    makeFlatWorld(flat);
+    for (world* w : {&frame, &flat}) {
+        std::vector<unsigned char> pictures[2];
+        for (int way = 0; way < 2; way++) {
+            freshView(true);
+            glDisable(GL_DEPTH_TEST);
+            glEnable(GL_LINE_SMOOTH);
+            glLineWidth(4.0f);
+            glColor3f(0, 0, 0);
+            glTranslatef(-0.00124f, 0, -0.2372f);  // where the director puts the frame
+            if (w == &flat) glTranslatef(0, 0, -1.0f);
+            if (way == 0)
+                drawFlat(*w);
+            else
+                drawFlatOpaque(*w);
+            pictures[way].resize(size_t(displayWidth) * displayHeight * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, displayWidth, displayHeight, GL_RGBA, GL_UNSIGNED_BYTE, pictures[way].data());
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << (w == &frame ? "the frame" : "the flat world");
+        size_t black = 0;
+        for (size_t p = 0; p < pictures[1].size(); p += 4)
+            black += pictures[1][p] == 0 && pictures[1][p + 1] == 0;
+        EXPECT_GT(black, 1000u) << "something was drawn";
+    }
+    glLineWidth(1.0f);
+    glDisable(GL_LINE_SMOOTH);
+}
 
 }  // namespace
