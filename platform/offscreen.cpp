@@ -9,6 +9,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,26 @@ static int multisampling = 1;
 static float scale = 1;  // of the open display
 static int width = displayWidth, height = displayHeight, samples = 0;
 static int frameWidth = 0, frameHeight = 0;  // of the frames handed over; 0: the drawable's
+
+// The lagged read-back: two pixel buffer objects of the frame's size, the frame in flight in one.
+static bool lagged = false;
+static GLuint packBuffers[2] = {0, 0};
+static int packWidth = 0, packHeight = 0;  // of the frames the buffers hold
+static int nextBuffer = 0;
+struct inflight {
+    bool waiting = false;
+    GLuint buffer = 0;
+    int frame = 0;
+    frameSink sink = nullptr;
+    void* user = nullptr;
+};
+static inflight pending;
+static PFNGLGENBUFFERSPROC genBuffers;
+static PFNGLDELETEBUFFERSPROC deleteBuffers;
+static PFNGLBINDBUFFERPROC bindBuffer;
+static PFNGLBUFFERDATAPROC bufferData;
+static PFNGLMAPBUFFERRANGEPROC mapBufferRange;
+static PFNGLUNMAPBUFFERPROC unmapBuffer;
 
 static std::string failure;  // why the display could not be opened
 
@@ -110,6 +131,12 @@ const char* openDisplay() {
 }
 
 void closeDisplay() {
+    if (context != EGL_NO_CONTEXT) {
+        flushFrames();
+        if (packBuffers[0]) deleteBuffers(2, packBuffers);
+    }
+    packBuffers[0] = packBuffers[1] = 0;
+    packWidth = packHeight = 0;
     if (display != EGL_NO_DISPLAY) {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
@@ -130,20 +157,91 @@ void closeDisplay() {
     frames = 0;
 }
 
+// The frames handed over: the drawable, or the frame size with the drawable centred on black.
+struct framebox {
+    int w, h;   // of the frame
+    size_t at;  // byte offset of the drawable's first pixel in it
+};
+static framebox frameBox() {
+    bool boxed = frameWidth >= width && frameHeight >= height;
+    int w = boxed ? frameWidth : width, h = boxed ? frameHeight : height;
+    return {w, h, (size_t((h - height) / 2) * w + size_t((w - width) / 2)) * 4};
+}
+
+// Reads the drawable into the frame at `into` (memory, or an offset into the bound pack buffer).
+static void readDrawable(const framebox& box, void* into) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, box.w);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, into);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+}
+
+// Starts the read-back of the finished frame into a pixel buffer object; it completes as the GL
+// gets to it, behind whatever the show issues next.
+static void startReadback() {
+    framebox box = frameBox();
+    if (!packBuffers[0]) {
+        auto address = [](const char* name) { return eglGetProcAddress(name); };
+        genBuffers = (PFNGLGENBUFFERSPROC)address("glGenBuffers");
+        deleteBuffers = (PFNGLDELETEBUFFERSPROC)address("glDeleteBuffers");
+        bindBuffer = (PFNGLBINDBUFFERPROC)address("glBindBuffer");
+        bufferData = (PFNGLBUFFERDATAPROC)address("glBufferData");
+        mapBufferRange = (PFNGLMAPBUFFERRANGEPROC)address("glMapBufferRange");
+        unmapBuffer = (PFNGLUNMAPBUFFERPROC)address("glUnmapBuffer");
+        genBuffers(2, packBuffers);
+    }
+    if (box.w != packWidth || box.h != packHeight) {
+        std::vector<uint8_t> black(size_t(box.w) * box.h * 4, 0);  // the bars, never written again
+        for (GLuint b : packBuffers) {
+            bindBuffer(GL_PIXEL_PACK_BUFFER, b);
+            bufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(black.size()), black.data(), GL_STREAM_READ);
+        }
+        packWidth = box.w;
+        packHeight = box.h;
+    }
+    GLuint buffer = packBuffers[nextBuffer];
+    nextBuffer = 1 - nextBuffer;
+    bindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+    readDrawable(box, reinterpret_cast<void*>(box.at));
+    bindBuffer(GL_PIXEL_PACK_BUFFER, 0);  // the show's own reads go to memory as before
+    pending = {true, buffer, frames, sink, sinkUser};
+}
+
+void flushFrames() {
+    if (!pending.waiting) return;
+    inflight f = pending;
+    pending = inflight();
+    bindBuffer(GL_PIXEL_PACK_BUFFER, f.buffer);
+    size_t bytes = size_t(packWidth) * packHeight * 4;
+    const void* rgba = mapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
+    if (rgba && f.sink) f.sink(static_cast<const uint8_t*>(rgba), packWidth, packHeight, f.frame, f.user);
+    unmapBuffer(GL_PIXEL_PACK_BUFFER);
+    bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+}
+
+void setReadbackLag(bool lag) {
+    if (!lag && context != EGL_NO_CONTEXT) flushFrames();
+    lagged = lag;
+}
+
 void swapBuffers() {
-    if (sink) {
+    if (lagged && context != EGL_NO_CONTEXT) {
+        // The frame before goes to its sink once this one's read-back is on its way.
+        inflight before = pending;
+        pending = inflight();
+        if (sink) startReadback();
+        inflight started = pending;
+        pending = before;
+        flushFrames();
+        pending = started;
+    } else if (sink) {
         // The drawable read straight into the middle of the frame; the bars around it stay black.
-        bool boxed = frameWidth >= width && frameHeight >= height;
-        int w = boxed ? frameWidth : width, h = boxed ? frameHeight : height;
-        if (w != pixelsWidth || h != pixelsHeight) pixels.assign(size_t(w) * h * 4, 0);
-        pixelsWidth = w;
-        pixelsHeight = h;
-        size_t at = (size_t((h - height) / 2) * w + size_t((w - width) / 2)) * 4;
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glPixelStorei(GL_PACK_ROW_LENGTH, w);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data() + at);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        sink(pixels.data(), w, h, frames, sinkUser);
+        framebox box = frameBox();
+        if (box.w != pixelsWidth || box.h != pixelsHeight) pixels.assign(size_t(box.w) * box.h * 4, 0);
+        pixelsWidth = box.w;
+        pixelsHeight = box.h;
+        readDrawable(box, pixels.data() + box.at);
+        sink(pixels.data(), box.w, box.h, frames, sinkUser);
     }
     frames = frames + 1;
     framesSinceOrigin = framesSinceOrigin + 1;

@@ -12,6 +12,13 @@
 typedef void (*frameSink)(const uint8_t* rgba, int width, int height, int frameIndex, void* user);
 
 void setFrameSink(frameSink sink, void* user);
+// With a lag, swapBuffers starts the frame's read-back into a pixel buffer object and hands the
+// sink the frame before it: the GL finishes frame n while the show issues frame n + 1, and the
+// read-back waits only for what is left. Each frame goes to the sink that was set when it was
+// presented. flushFrames hands over the frame still in flight (closeDisplay does, and switching the
+// lag off). Without a lag (the default) the sink sees each frame inside its own swapBuffers.
+void setReadbackLag(bool lagged);
+void flushFrames();
 void setFrameRate(int framesPerSecond);  // default 60
 void setClockMs(double ms);              // moves the virtual clock; frames then advance from there
 int framesPresented();

@@ -43,7 +43,6 @@ void sendAudio(capture& c) {
 
 void takeFrame(const uint8_t* rgba, int width, int height, int frame, void* user) {
     auto* c = static_cast<capture*>(user);
-    if (exitRequested) return;  // the frame that hears the end: the show is over
     if (c->folder.empty()) {
         sendAudio(*c);  // first the sound up to this frame's time
         encodeFrame(c->video, rgba, width, height);
@@ -113,8 +112,10 @@ int run(int argc, char** argv) {
     setFrameSink(takeFrame, &c);
     setAudioSink(takeAudio, &c);
     if (int status = beginRun(captureCommand, module, path, fps, size)) return status;
+    setReadbackLag(true);  // frame n is read back and encoded while frame n + 1 is drawn
     while (showGoesOn() && !c.failed && !c.video.broken) runFrame();
-    endRun();
+    endRun();  // the last frame reaches the sink as the display closes
+    setReadbackLag(false);
     setFrameSink(nullptr, nullptr);
     setAudioSink(nullptr, nullptr);
     endProgress(c.bar);

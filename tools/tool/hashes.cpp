@@ -132,6 +132,7 @@ int run(int argc, char** argv) {
         if (output) std::fclose(out);
         return status;
     }
+    setReadbackLag(true);  // frame n is read back and hashed while frame n + 1 is drawn
     std::vector<framehash> heard;
     while (showGoesOn()) {
         directFrame();
@@ -140,6 +141,7 @@ int run(int argc, char** argv) {
         swapBuffers();
     }
     endRun();  // every frame presented has been handed over by now
+    setReadbackLag(false);
     setFrameSink(nullptr, nullptr);
     setAudioSink(nullptr, nullptr);
     endProgress(r.bar);

@@ -49,7 +49,7 @@ bool showGoesOn() { return exitRequested == 0; }
 
 void runFrame() {
     directFrame();
-    swapBuffers();
+    if (showGoesOn()) swapBuffers();  // the frame that hears the end is not the show's: never presented
 }
 
 double showEndSeconds(const std::vector<rowstart>& timeline) {
@@ -77,7 +77,6 @@ struct grab {
 
 void grabShown(const uint8_t* rgba, int width, int height, int frame, void* user) {
     auto* g = static_cast<grab*>(user);
-    if (exitRequested) return;  // the frame that hears the end is not the show's
     g->sink(rgba, width, height, frame, g->user);
     g->handed++;
 }

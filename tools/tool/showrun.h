@@ -25,7 +25,8 @@ int beginRun(const command& c, const char* givenModule, const std::string& path,
 void endRun();
 // False once a presented frame has asked for the end (order 15 heard, or the module over).
 bool showGoesOn();
-// Draws the next frame and presents it to the frame sink, if one is set.
+// Draws the next frame and presents it to the frame sink, if one is set; the frame that hears the end
+// is drawn (it ends the show) but not presented.
 void runFrame();
 
 // When the show ends, in seconds of playback: the first row of order 15, or the module's end.
