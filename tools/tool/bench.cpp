@@ -142,6 +142,7 @@ int count(const char* module, const std::string& path, int fps, const framesize&
 
 int run(int argc, char** argv) {
     const char* module = nullptr;
+    const char* marksPath = nullptr;
     int fps = 60;
     bool counted = false;
     framesize size;
@@ -160,12 +161,23 @@ int run(int argc, char** argv) {
                 return 2;
         } else if (!std::strcmp(a, "--count")) {
             counted = true;
+        } else if (!std::strcmp(a, "--marks")) {
+            if (!(marksPath = optionValue(benchCommand, argc, argv, i))) return 2;
         } else {
             return badArgument(benchCommand, "unknown argument", a);
         }
     }
     std::string path = modulePath(module);
     if (counted) return count(module, path, fps, size);
+    FILE* marks = nullptr;
+    if (marksPath && !(marks = std::fopen(marksPath, "w"))) {
+        std::fprintf(stderr, "paperlantern-tool bench: cannot write %s\n", marksPath);
+        return 1;
+    }
+    if (marks) {  // the windows' names first, "-1" for the rows between scenes
+        for (int i = 0; i < sceneWindowCount; i++) std::fprintf(marks, "# %d %s\n", i, sceneWindows[i].label);
+        std::fprintf(marks, "# -1 BETWEEN SCENES\n");
+    }
     double startUp = nowMs();
     if (int status = beginRun(benchCommand, module, path, fps, size)) return status;
     glFinish();
@@ -185,6 +197,8 @@ int run(int argc, char** argv) {
         double t2 = nowMs();
         double w2 = workMs();
         int window = windowAt(musicOrder(), musicRow());
+        // The frame's start on the monotonic clock, as perf record -k CLOCK_MONOTONIC stamps its samples.
+        if (marks) std::fprintf(marks, "%.6f %d\n", t0 / 1000.0, window);
         swapBuffers();
         int64_t allocated = allocationsMade() - allocationsBefore;
         int64_t driverAllocated = allocationsAnywhere() - anywhereBefore - allocated;
@@ -208,6 +222,7 @@ int run(int argc, char** argv) {
         }
     }
     endRun();
+    if (marks) std::fclose(marks);
     double bareMedian = spreadOf(all.bare).median;
     if (bareMedian <= 0) bareMedian = 1e-3;
 
@@ -242,7 +257,8 @@ int run(int argc, char** argv) {
 
 const command benchCommand = {
     "bench", "the cost of a frame per scene window, beside a bare frame",
-    "usage: paperlantern-tool bench [--count] [--fps N] [--size WxH | --scale S] [--module PATH]\n"
+    "usage: paperlantern-tool bench [--count | --marks FILE] [--fps N] [--size WxH | --scale S] [--module "
+    "PATH]\n"
     "\n"
     "Runs the whole show deterministically on the offscreen backend and prints, per scene window,\n"
     "the median, 99th percentile and worst milliseconds per frame:\n"
@@ -259,6 +275,9 @@ const command benchCommand = {
     "                 display-list replays, vertices, triangles (a quad is two), lines, lines drawn\n"
     "                 wide and smooth, fragments (samples that passed: all, in the heaviest frame,\n"
     "                 and those drawn with blending on), texture copies and clears\n"
+    "  --marks FILE   write each frame's start (seconds on the monotonic clock) and its window\n"
+    "                 number to FILE, to sort a perf recording of the run into the windows\n"
+    "                 (scripts/profile-windows does)\n"
     "  --fps N        frames a second of the run, 1 to 240 (default 60)\n" SIZE_OPTIONS_HELP
     "  --module PATH  play this XM module instead of the bundle's own\n",
     run};
