@@ -7,6 +7,7 @@
 //   x11probe close NAME           asks that window to close, as a window manager does (WM_DELETE_WINDOW)
 //   x11probe share R G B [TOL]    prints the share of screen pixels within TOL (default 1) of R G B
 //   x11probe column-share X R G B [TOL]   the same for the one column of pixels at X
+//   x11probe column X Y N         prints the green of N pixels of column X from row Y down, one a line
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cerrno>
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr,
                 "usage: x11probe window NAME | await-window NAME PID SECONDS | close NAME |\n"
-                "       share R G B [TOLERANCE] | column-share X R G B [TOLERANCE]\n");
+                "       share R G B [TOLERANCE] | column-share X R G B [TOLERANCE] | column X Y N\n");
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -111,6 +112,16 @@ int main(int argc, char** argv) {
         e.xclient.data.l[1] = CurrentTime;
         XSendEvent(d, w, False, NoEventMask, &e);
         XSync(d, False);
+        return 0;
+    }
+    if (strcmp(argv[1], "column") == 0 && argc == 5) {
+        int x = atoi(argv[2]), y0 = atoi(argv[3]), n = atoi(argv[4]);
+        XWindowAttributes a;
+        XGetWindowAttributes(d, root, &a);
+        if (x < 0 || x >= a.width || y0 < 0 || n < 1 || y0 + n > a.height) return 2;
+        XImage* image = XGetImage(d, root, x, y0, 1, unsigned(n), AllPlanes, ZPixmap);
+        if (!image) return 1;
+        for (int y = 0; y < n; y++) printf("%lu\n", (XGetPixel(image, 0, y) >> 8) & 0xff);
         return 0;
     }
     bool column = strcmp(argv[1], "column-share") == 0 && argc >= 6;

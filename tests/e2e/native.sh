@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The live show on a private 1920 x 1080 Xvfb screen (Mesa's software renderer), SDL's dummy audio:
+# the 4:3 picture in the middle with bars of 240 black columns either side, drawn
+#   software  by paperlantern at scale 1 and scaled up to fit, which it says on standard error, or
+#   fill      by paperlantern-play --scale fill at scale 1.40625, 1440 x 1080 pixel for pixel, silently.
+# The black band of the frame world ends 96 picture rows down: row 135 at scale 1.40625, a sharp
+# step there; scaled up from scale 1, a ramp of blended rows.
+#
+#   native.sh CASE PAPERLANTERN PAPERLANTERN-PLAY X11PROBE SHOW-MODULE
+set -u
+case_name=$1 binary=$2 play=$3 probe=$4 module=$5
+
+source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
+
+screen=1920x1080x24 start_xvfb
+bundle "$module"
+cp "$play" "$work/bundle/"  # beside the show, as in the build's bundle
+case "$case_name" in
+  software) launch "$work/bundle/paperlantern" ;;
+  fill) launch "$work/bundle/paperlantern-play" --scale fill ;;
+  *) fail "unknown case" ;;
+esac
+await_window "paper lantern"
+
+# The title's grey ground, once the first frames are there. X tells no one when a GL frame reaches
+# the screen: look ten times a second, for 90 s at most (a loaded machine may be slow to draw).
+for _ in $(seq 900); do
+  share=$("$probe" share 169 169 169 12) || fail "cannot read the screen"
+  awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' && break
+  kill -0 "$program_pid" 2>/dev/null || fail "the show ended before a frame was seen"
+  sleep 0.1
+done
+
+for x in 0 239 1680 1919; do
+  [ "$("$probe" column-share $x 0 0 0 0)" = "1.0000" ] || fail "column $x is not all black"
+done
+for x in 240 1679; do
+  [ "$("$probe" column-share $x 0 0 0 0)" != "1.0000" ] || fail "column $x is all black: the bars are too wide"
+done
+
+# Down the middle column from the top: the frame's black band, then the picture.
+mapfile -t column < <("$probe" column 960 0 200)
+[ "${#column[@]}" -eq 200 ] || fail "cannot read column 960"
+edge=-1
+for y in $(seq 100 190); do
+  [ "${column[$y]}" -gt 8 ] && { edge=$y; break; }
+done
+[ $edge -ge 0 ] || fail "no end of the black band in column 960"
+step=$((column[edge + 2] - column[edge]))
+case "$case_name" in
+  software)
+    grep -q '^paperlantern: drawing at scale 1 (1024 x 768), not 1.40625: .* is a software renderer$' "$work/err" ||
+      fail "standard error does not say that the show draws at scale 1"
+    [ ${step#-} -gt 12 ] || fail "the band's edge at row $edge is sharp: the picture was not scaled up"
+    ;;
+  fill)
+    [ ! -s "$work/err" ] || fail "standard error is not empty"
+    [ $edge -ge 134 ] && [ $edge -le 136 ] || fail "the black band ends at row $edge, not 135"
+    [ ${step#-} -le 4 ] || fail "the band's edge at row $edge is a ramp of ${column[edge]} to ${column[edge + 2]}"
+    ;;
+esac
+
+kill -TERM "$program_pid"
+await_exit 90
+expect_status 0
+expect_output 'jojojo!'
+echo "ok ($case_name)"
