@@ -107,6 +107,40 @@ static GLuint renderbuffer(GLenum format, int sampleCount) {
     return name;
 }
 
+static void deleteDrawable();
+
+// The framebuffers of the drawable's size and samples; false, with nothing left made, when the GL
+// cannot complete them.
+static bool buildDrawable() {
+    colourBuffer = renderbuffer(GL_RGBA8, samples);
+    depthStencilBuffer = renderbuffer(GL_DEPTH24_STENCIL8, samples);
+    genFramebuffers(1, &framebuffer);
+    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
+    bool complete = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && samples) {
+        resolvedColour = renderbuffer(GL_RGBA8, 0);
+        genFramebuffers(1, &resolved);
+        bindFramebuffer(GL_FRAMEBUFFER, resolved);
+        framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolvedColour);
+        complete = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    }
+    while (glGetError() != GL_NO_ERROR) {}  // an out-of-memory storage leaves its error behind
+    if (complete) return true;
+    int keptSamples = samples;
+    float keptScale = scale;
+    deleteDrawable();  // also puts the numbers back at scale 1
+    samples = keptSamples;
+    scale = keptScale;
+    width = scaledLength(displayWidth, scale);
+    height = scaledLength(displayHeight, scale);
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+}
+
 // The render scale for a window whose drawable is windowW × windowH pixels, kept to what the GL
 // allows; note says why when it is less than the window called for.
 static void chooseScale(int windowW, int windowH, const gllimits& limits, const char* renderer) {
@@ -161,21 +195,23 @@ static const char* makeDrawable() {
                         limits.samples >= multisampleCount;
     samples = multisampled ? multisampleCount : 0;
 
-    colourBuffer = renderbuffer(GL_RGBA8, samples);
-    depthStencilBuffer = renderbuffer(GL_DEPTH24_STENCIL8, samples);
-    genFramebuffers(1, &framebuffer);
-    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
-    bool complete = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete && samples) {
-        resolvedColour = renderbuffer(GL_RGBA8, 0);
-        genFramebuffers(1, &resolved);
-        bindFramebuffer(GL_FRAMEBUFFER, resolved);
-        framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolvedColour);
-        complete = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // What the limits allow may still not fit the memory: without samples, then at scale 1.
+    bool complete = buildDrawable();
+    if (!complete && samples) {
+        samples = 0;
+        complete = buildDrawable();
+    }
+    if (!complete && scale != 1) {
+        float wanted = scale;
+        scale = 1;
+        width = displayWidth;
+        height = displayHeight;
+        complete = buildDrawable();
+        char line[200];
+        std::snprintf(line, sizeof line, "drawing at scale 1 (1024 x 768), not %g: no framebuffer of %d x %d",
+                      double(wanted), scaledLength(displayWidth, wanted),
+                      scaledLength(displayHeight, wanted));
+        note = line;
     }
     if (!complete) {
         SDL_SetError("the %d x %d framebuffer is incomplete", width, height);
