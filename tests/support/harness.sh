@@ -52,7 +52,7 @@ bundle() {
 module() { cp "$1" "$work/bundle/Contents/Resources/TUNDRAS.XM"; }
 
 launch() {
-  (cd / && exec env SDL_AUDIODRIVER="${audio_driver:-dummy}" LP_NUM_THREADS="${LP_NUM_THREADS:-2}" "$@") \
+  (cd / && exec env SDL_AUDIODRIVER="${audio_driver:-dummy}" LP_NUM_THREADS="${LP_NUM_THREADS:-0}" "$@") \
     >"$work/out" 2>"$work/err" &
   program_pid=$!
 }
