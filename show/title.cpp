@@ -84,26 +84,27 @@ static void drawTitleWords() {
 void titleBlock() {
     glLoadIdentity();
 
-    // A light-grey preview of a later world, one per order.
+    // A light-grey preview of a later world, one per order. Blending is off here (every frame ends
+    // with it off), so drawFlatOpaque draws drawFlat's pixels with each edge and triangle once.
     if (musicOrder() == 0) {
         glTranslatef(0.52f, 0, -0.2f);
         glColor3f(0.8f, 0.8f, 0.8f);
-        drawFlat(sceneWorlds[3]);
+        drawFlatOpaque(sceneWorlds[3]);
     }
     if (musicOrder() == 1) {
         glTranslatef(-0.3f, 0.28f, -0.2f);
         glColor3f(0.8f, 0.8f, 0.8f);
-        drawFlat(sceneWorlds[2]);
+        drawFlatOpaque(sceneWorlds[2]);
     }
     if (musicOrder() == 2) {
         glTranslatef(0, 0, -0.2f);
         glColor3f(0.8f, 0.8f, 0.8f);
-        drawFlat(sceneWorlds[1]);
+        drawFlatOpaque(sceneWorlds[1]);
     }
     if (musicOrder() == 3) {
         glTranslatef(-0.6f, 0.196f, -0.2f);
         glColor3f(0.8f, 0.8f, 0.8f);
-        drawFlat(sceneWorlds[0]);
+        drawFlatOpaque(sceneWorlds[0]);
     }
 
     // The fixed darkening bands.

@@ -91,8 +91,9 @@ void renderWorld(world& w, float showTime);
 void drawText(world& glyphs, const char* text, float scale);  // leaves scale and advances on the matrix
 void drawGlyph(world& w, int index);
 void drawFlat(world& w);
-// drawFlat as it looks with blending and the depth test off: every edge and triangle sent once, as a
-// second copy would write the same fragments with the same values again.
+// drawFlat as it looks with blending off: every edge and triangle sent once. drawFlat sends each
+// twice in a row, and without blending the second copy writes the same fragments with the same
+// values again (or, under a depth test that rejects equal depths, none).
 void drawFlatOpaque(world& w);
 // The advance drawText makes after glyph g at text scale 1: its width / 1.8 in GL units, plus 0.1.
 float glyphAdvance(const world& glyphs, int g);
