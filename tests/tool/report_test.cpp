@@ -151,4 +151,33 @@ TEST(bench, countTablesWhatEveryWindowAsksOfGl) {
     EXPECT_EQ(whole, frames);
 }
 
+TEST(bench, floorTablesTheSampledFramesAgainstTheirGeometryRedrawn) {
+    toolResult r = runTool({"bench", "--floor", "2", "--fps", "10", "--module", modules + "/fast.xm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t at = r.out.find("\nthe floor, every 2 frames");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::istringstream in(r.out.substr(r.out.find("\nwindow ", at)));
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);  // the column names
+    int rows = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line.substr(22));
+        int frames = 0, triangles = 0, lines = 0;
+        double frameMedian, frameMost, floorMedian, floorMost, heaviest, itsFloor;
+        fields >> frames >> triangles >> lines >> frameMedian >> frameMost >> floorMedian >> floorMost >>
+            heaviest >> itsFloor;
+        ASSERT_FALSE(fields.fail()) << line;
+        EXPECT_GT(frames, 0) << line;
+        EXPECT_GT(floorMedian, 0.0) << line;
+        EXPECT_LE(floorMedian, floorMost) << line;
+        EXPECT_GT(triangles, 0) << "the black frame at least: " << line;
+        if (line.rfind("order 7 ", 0) == 0) {
+            EXPECT_GT(triangles, 5000) << "discs and prisms: " << line;
+        }
+        rows++;
+    }
+    EXPECT_GE(rows, 15);  // nearly every window has a sampled frame, and the whole show
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "allocations.h"
 #include "arguments.h"
 #include "commands.h"
+#include "floor.h"
 #include "glcount.h"
 #include "music/music.h"
 #include "platform/platform.h"
@@ -37,11 +38,13 @@ double workMs() {
 }
 
 struct costs {
-    std::vector<double> cpu, gl, bare;  // milliseconds, one per frame
-    std::vector<double> work;           // processor milliseconds of all threads, one per frame
-    int64_t allocations = 0;            // the show's own, after the first second
-    int64_t driverAllocations = 0;      // everyone else's (the GL driver's), after the first second
-    int framesCounted = 0;              // frames after the first second
+    std::vector<double> cpu, gl, bare;        // milliseconds, one per frame
+    std::vector<double> work;                 // processor milliseconds of all threads, one per frame
+    std::vector<double> floorFrame, floorMs;  // --floor: sampled frames' cpu + gl, and their floors
+    std::vector<int> floorTriangles, floorLines;
+    int64_t allocations = 0;        // the show's own, after the first second
+    int64_t driverAllocations = 0;  // everyone else's (the GL driver's), after the first second
+    int framesCounted = 0;          // frames after the first second
 };
 
 struct spread {
@@ -145,6 +148,7 @@ int run(int argc, char** argv) {
     const char* marksPath = nullptr;
     int fps = 60;
     bool counted = false;
+    int floorEvery = 0;  // --floor: every this many frames
     framesize size;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
@@ -161,6 +165,10 @@ int run(int argc, char** argv) {
                 return 2;
         } else if (!std::strcmp(a, "--count")) {
             counted = true;
+        } else if (!std::strcmp(a, "--floor")) {
+            if (!(v = optionValue(benchCommand, argc, argv, i)) ||
+                !wholeNumber(benchCommand, "--floor", v, 1, 100000, floorEvery))
+                return 2;
         } else if (!std::strcmp(a, "--marks")) {
             if (!(marksPath = optionValue(benchCommand, argc, argv, i))) return 2;
         } else {
@@ -199,6 +207,8 @@ int run(int argc, char** argv) {
         int window = windowAt(musicOrder(), musicRow());
         // The frame's start on the monotonic clock, as perf record -k CLOCK_MONOTONIC stamps its samples.
         if (marks) std::fprintf(marks, "%.6f %d\n", t0 / 1000.0, window);
+        floorcost floor;
+        if (floorEvery && frame % floorEvery == 0 && showGoesOn()) floor = measureFloor();
         swapBuffers();
         int64_t allocated = allocationsMade() - allocationsBefore;
         int64_t driverAllocated = allocationsAnywhere() - anywhereBefore - allocated;
@@ -214,6 +224,12 @@ int run(int argc, char** argv) {
             c->gl.push_back(t2 - t1);
             c->work.push_back(w2 - w0);
             c->bare.push_back(bare);
+            if (floor.ms >= 0) {
+                c->floorFrame.push_back(t2 - t0);
+                c->floorMs.push_back(floor.ms);
+                c->floorTriangles.push_back(floor.triangles);
+                c->floorLines.push_back(floor.lines);
+            }
             if (frame >= fps) {
                 c->allocations += allocated;
                 c->driverAllocations += driverAllocated;
@@ -221,6 +237,7 @@ int run(int argc, char** argv) {
             }
         }
     }
+    releaseFloor();
     endRun();
     if (marks) std::fclose(marks);
     double bareMedian = spreadOf(all.bare).median;
@@ -250,6 +267,30 @@ int run(int argc, char** argv) {
     }
     printRow("between scenes", windows.back(), bareMedian);
     printRow("whole show", all, bareMedian);
+    if (floorEvery) {
+        std::printf(
+            "\nthe floor, every %d frames: each sampled frame's triangles and lines drawn again from vertex\n"
+            "buffers, one call per kind; beside it the frame itself (cpu + gl) and the heaviest frame\n\n",
+            floorEvery);
+        std::printf("%-22s %6s  %7s %6s  %-15s  %-15s  %-22s\n", "", "", "", "", "frame ms", "floor ms",
+                    "heaviest frame");
+        std::printf("%-22s %6s  %7s %6s  %7s %7s  %7s %7s  %7s %7s %6s\n", "window", "frames", "tris",
+                    "lines", "median", "most", "median", "most", "frame", "floor", "ratio");
+        for (int i = 0; i <= sceneWindowCount; i++) {
+            const costs& c = i < sceneWindowCount ? windows[size_t(i)] : all;
+            if (c.floorMs.empty()) continue;
+            lower = i < sceneWindowCount ? sceneWindows[i].label : "WHOLE SHOW";
+            for (char& ch : lower) ch = char(std::tolower(ch));
+            size_t heaviest =
+                size_t(std::max_element(c.floorFrame.begin(), c.floorFrame.end()) - c.floorFrame.begin());
+            spread frameSpread = spreadOf(c.floorFrame), floorSpread = spreadOf(c.floorMs);
+            std::printf("%-22s %6zu  %7d %6d  %7.2f %7.2f  %7.2f %7.2f  %7.2f %7.2f %5.2fx\n", lower.c_str(),
+                        c.floorMs.size(), c.floorTriangles[heaviest], c.floorLines[heaviest],
+                        frameSpread.median, frameSpread.worst, floorSpread.median, floorSpread.worst,
+                        c.floorFrame[heaviest], c.floorMs[heaviest],
+                        c.floorFrame[heaviest] / c.floorMs[heaviest]);
+        }
+    }
     return 0;
 }
 
@@ -257,7 +298,8 @@ int run(int argc, char** argv) {
 
 const command benchCommand = {
     "bench", "the cost of a frame per scene window, beside a bare frame",
-    "usage: paperlantern-tool bench [--count | --marks FILE] [--fps N] [--size WxH | --scale S] [--module "
+    "usage: paperlantern-tool bench [--count | --floor N | --marks FILE] [--fps N] [--size WxH | --scale S] "
+    "[--module "
     "PATH]\n"
     "\n"
     "Runs the whole show deterministically on the offscreen backend and prints, per scene window,\n"
@@ -275,6 +317,10 @@ const command benchCommand = {
     "                 display-list replays, vertices, triangles (a quad is two), lines, lines drawn\n"
     "                 wide and smooth, fragments (samples that passed: all, in the heaviest frame,\n"
     "                 and those drawn with blending on), texture copies and clears\n"
+    "  --floor N      every N frames, also the frame's floor: its triangles and lines as GL's\n"
+    "                 feedback mode reports them, drawn again from vertex buffers in one call per\n"
+    "                 kind with the depth test and 4-pixel smooth lines; a table of the sampled\n"
+    "                 frames against their floors follows\n"
     "  --marks FILE   write each frame's start (seconds on the monotonic clock) and its window\n"
     "                 number to FILE, to sort a perf recording of the run into the windows\n"
     "                 (scripts/profile-windows does)\n"
