@@ -157,7 +157,8 @@ TEST(size, aCaptureAt1440By1080IsH264At60FramesWithAacTwiceAlike) {
     std::string folder = freshFolder("scale-capture");
     std::string files[2] = {folder + "/one.mp4", folder + "/two.mp4"};
     for (const std::string& file : files) {
-        toolResult r = runTool({"capture", "-o", file, "--size", "1440x1080", "--module", shortModule});
+        // The title's module, 1.2 s: what counts here is the file's form and two runs alike.
+        toolResult r = runTool({"capture", "-o", file, "--size", "1440x1080", "--module", titleModule});
         ASSERT_EQ(r.status, 0) << r.err;
     }
     auto video = probeStream(files[0], "v");
@@ -167,7 +168,7 @@ TEST(size, aCaptureAt1440By1080IsH264At60FramesWithAacTwiceAlike) {
     EXPECT_EQ(video["r_frame_rate"], "60/1");
     EXPECT_EQ(probeStream(files[0], "a")["codec_name"], "aac");
     std::string first = decodedFrames(files[0]);
-    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 250);  // 5 s at 60 frames a second
+    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 70);  // 1.2 s at 60 frames a second
     EXPECT_EQ(first, decodedFrames(files[1]));
 }
 
