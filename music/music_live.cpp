@@ -2,7 +2,10 @@
 // the music being heard.
 //
 // The callback renders its buffer in sub-blocks of 256 frames and publishes the position at the start
-// of each into the heard ring, then stamps the device clock. The main thread never calls the player:
+// of each into the heard ring, then stamps the device clock: the frames handed so far, and how many
+// of them wait ahead of the output (the buffer just rendered, of the size SDL obtained, and before
+// it what the sound server holds plus its sink's latency, where the server can be asked, or one
+// more buffer where it cannot). The main thread never calls the player:
 // musicOrder and musicRow look up the frame now at the output. stopMusic closes the device, which
 // waits for a callback under way to return, before the module is released.
 //
@@ -14,10 +17,12 @@
 #include "music/live.h"
 #include "music/module.h"
 #include "music/music.h"
+#include "music/serverlatency.h"
 
 #include <SDL.h>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <pthread.h>
 #include <string>
@@ -82,8 +87,12 @@ static void mix(void*, Uint8* stream, int bytes) {
         framesRendered += n;
         done += n;
     }
-    // The block just handed waits behind the one now playing.
-    stampDevice(deviceClock, framesRendered, 2 * int64_t(bufferFrames), monotonicNs());
+    // This block goes to the device once the callback returns. Ahead of it wait what the sound
+    // server holds and its sink's latency, where the server says (a sound server buffers more than
+    // SDL asked for); elsewhere one buffer, the one now playing.
+    int64_t serverUs = serverLatencyUs();
+    int64_t waiting = serverUs >= 0 ? serverUs * musicSampleRate / 1000000 : int64_t(bufferFrames);
+    stampDevice(deviceClock, framesRendered, int64_t(bufferFrames) + waiting, monotonicNs());
 }
 
 static heardposition heardNow() {
@@ -171,11 +180,14 @@ const char* startMusic(const char* modulePath, double (*)()) {
     }
     if (startOrder > 0) openmpt_module_set_position_order_row(module, startOrder, 0);
     musicModule = module;  // set before the device runs the callback
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::strcmp(driver, "pulseaudio") == 0) startServerLatency();
     SDL_PauseAudioDevice(device, 0);
     return nullptr;
 }
 
 void stopMusic() {
+    stopServerLatency();
     if (device != 0) {
         SDL_CloseAudioDevice(device);  // returns once no callback runs any more
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -8,9 +8,14 @@ static int order = 0;
 static int row = 0;
 static int ended = 0;
 static double heardMs = -1;
+static bool heardSet = false;        // a test set heardMs; otherwise the music heard is the clock's
+static double (*clock)() = nullptr;  // the caller's, in milliseconds
+static double startMs = 0;
 
-const char* startMusic(const char*, double (*)()) {
+const char* startMusic(const char*, double (*clockMs)()) {
     started = 1;
+    clock = clockMs;
+    startMs = clock ? clock() : 0;
     return nullptr;
 }
 
@@ -19,12 +24,18 @@ void stopMusic() {
     order = row = 0;
     ended = 0;
     heardMs = -1;
+    heardSet = false;
+    clock = nullptr;
 }
 
 int musicOrder() { return started ? order : -1; }
 int musicRow() { return started ? row : -1; }
 int musicEnded() { return ended; }
-double musicHeardMs() { return started ? heardMs : -1; }
+double musicHeardMs() {
+    if (!started) return -1;
+    if (heardSet) return heardMs;
+    return clock ? clock() - startMs : 0;  // in step with the clock, as the offline music is
+}
 void setMusicGiveUp(int (*)()) {}
 
 void setMusicPosition(int newOrder, int newRow) {
@@ -32,4 +43,7 @@ void setMusicPosition(int newOrder, int newRow) {
     row = newRow;
 }
 void setMusicEnded(int e) { ended = e; }
-void setMusicHeardMs(double ms) { heardMs = ms; }
+void setMusicHeardMs(double ms) {
+    heardMs = ms;
+    heardSet = true;
+}

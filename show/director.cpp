@@ -9,15 +9,20 @@
 #include <cmath>
 
 // The show's clock is the wall clock since the music started, as long as the music heard keeps up
-// with it. When the two part by more than a frame (the process was stopped, the sound device starved
-// or ran ahead), musicStartMs moves so that showTime is the music heard again, never going back:
-// the title words and the scenes stay with what is heard. A run without stalls never moves it.
+// with it. Until the first of the music is heard (a sound server may take a second to start
+// sounding) it waits at 0. When the two part by more than a frame (the process was stopped, the sound
+// device starved or ran ahead), musicStartMs moves so that showTime is the music heard again, never
+// going back: the title words and the scenes stay with what is heard. A run without stalls never
+// moves it.
 static const double stallToleranceMs = 1000.0 / 60.0;  // one frame at 60 Hz
 
 static void followHeardMusic() {
     double heard = musicHeardMs();
-    if (heard < 0) return;  // nothing heard yet
     double now = clockMs();
+    if (heard < 0) {  // nothing heard yet
+        musicStartMs = float(now);
+        return;
+    }
     if (std::fabs(now - musicStartMs - heard) <= stallToleranceMs) return;
     double shown = double(showTime) * 1000.0;  // the previous frame's time
     musicStartMs = float(now - (heard > shown ? heard : shown));

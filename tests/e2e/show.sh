@@ -6,11 +6,15 @@
 #   show.sh CASE PAPERLANTERN X11PROBE MODULES-FOLDER SHOW-MODULE
 #
 # Cases: ends, wide, two-orders, escape, mouse, close, terminate, interrupt, missing, garbage, no-audio, no-gl,
-# no-display.
+# no-display; pulse-ends, pulse-starved and pulse-unreachable play through a private PulseAudio
+# server instead (SDL's pulseaudio driver, a null sink).
 set -u
 case_name=$1 binary=$2 probe=$3 modules=$4 show_module=$5
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/pulse.sh"
+pulse_pid=""
+trap '[ "$BASHPID" = "$harness_pid" ] && stop_pulse; cleanup' EXIT
 show() { launch "$work/bundle/paperlantern"; }
 
 # The background grey 0.7 of a running frame covers most of the screen, since nothing covers it all.
@@ -126,6 +130,44 @@ case "$case_name" in
     expect_output ''
     [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^paperlantern: no display: ' "$work/err" ||
       fail "standard error is not one line naming the missing display"
+    ;;
+  pulse-ends)  # through a real sound server: plays to its end, reports its frames and the music heard
+    start_xvfb
+    start_pulse
+    bundle "$modules/fast.xm"
+    audio_driver=pulseaudio LANTERN_STATS=1 show
+    await_window "paper lantern"
+    await_exit 180
+    expect_status 0
+    expect_output 'jojojo!'
+    grep -q '^frames presented: ' "$work/err" && grep -q '^music heard minus picture: ' "$work/err" ||
+      fail "no report of the frames and the music heard"
+    ;;
+  pulse-starved)  # the sink suspended for 2 s in the title: the device starves, the picture waits for it
+    start_xvfb
+    start_pulse
+    bundle "$modules/fast.xm"
+    audio_driver=pulseaudio LANTERN_STATS=1 show
+    await_window "paper lantern"
+    sleep 1
+    HOME=$work/pulse/home pactl suspend-sink lantern 1 || fail "cannot suspend the sink"
+    sleep 2
+    HOME=$work/pulse/home pactl suspend-sink lantern 0 || fail "cannot resume the sink"
+    await_exit 180
+    expect_status 0
+    line=$(grep '^music heard minus picture: ' "$work/err") || fail "no report of the music against the picture"
+    read -r median p5 < <(sed -E 's/.*median ([-+0-9.]+) ms, p5 ([-+0-9.]+) ms.*/\1 \2/' <<<"$line")
+    # Following the wall clock, the picture would run 2 s ahead of the music after the starving.
+    awk -v m="$median" -v p="$p5" 'BEGIN { exit !(m > -300 && m < 300 && p > -1000) }' ||
+      fail "the picture does not wait for the starved device: $line"
+    ;;
+  pulse-unreachable)  # SDL's pulseaudio driver with no server behind the socket it is given
+    start_xvfb
+    bundle "$modules/fast.xm"
+    PULSE_SERVER="unix:$work/no-such-server" audio_driver=pulseaudio show
+    await_exit 90
+    expect_status 1
+    expect_output 'jojojo!Error initializing output device.\n'
     ;;
   *) fail "unknown case" ;;
 esac

@@ -45,7 +45,8 @@ TEST_F(director, showTimeFollowsTheMusicHeardWhenTheyPartByMoreThanAFrame) {
         // Jitter under a frame leaves the wall clock alone: a run without stalls never moves it.
         {"in step",
          {{1000, 1000, 1.0f}, {1016.7, 1005, 1.016f}, {1033.4, 1045, 1.033f}, {1050, 1050, 1.05f}}},
-        {"nothing heard yet", {{1000, -1, 1.0f}, {1400, -1, 1.4f}}},
+        // A sound server slow to start sounding: the show's clock waits at 0 for the first of the music.
+        {"nothing heard yet", {{1000, -1, 0.0f}, {1400, -1, 0.0f}, {1416, 10, 0.016f}, {1432, 26, 0.032f}}},
         // SIGSTOP for 5 s: the wall clock went on, the music had not; the show goes on from the music.
         {"process stopped",
          {{2000, 2000, 2.0f}, {7000, 2005, 2.005f}, {7016, 2021, 2.021f}, {7033, 2038, 2.038f}}},
@@ -71,7 +72,6 @@ TEST_F(director, showTimeFollowsTheMusicHeardWhenTheyPartByMoreThanAFrame) {
             EXPECT_NEAR(showTime, s.shown, 0.0011f) << cases[k].name << ", frame " << i;
         }
     }
-    setMusicHeardMs(-1);
 }
 
 // Order 15 itself is a case of setups.orderFifteenRaisesTheExitAndOtherOrdersDoNot.

@@ -102,7 +102,7 @@ int run(int argc, char** argv) {
 
     std::string path = modulePath(module);
     const char* why = "";
-    std::vector<rowstart> timeline = moduleTimeline(path.c_str(), &why);
+    std::vector<rowstart> timeline = showTimeline(path.c_str(), &why, timelineCapSeconds);
     if (timeline.empty()) return refuseModule(hashesCommand, module, path, why);
     hashrun r;
     r.result.fps = fps;
