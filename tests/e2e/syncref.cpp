@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     pa_sample_spec spec = {PA_SAMPLE_S16LE, rate, 1};
     pa_buffer_attr attr = {uint32_t(-1), uint32_t(chunk * 2 * 4), uint32_t(-1), uint32_t(-1), uint32_t(-1)};
     int error = 0;
-    pa_simple* out =
-        pa_simple_new(nullptr, "syncref", PA_STREAM_PLAYBACK, nullptr, "click", &spec, nullptr, &attr, &error);
+    pa_simple* out = pa_simple_new(nullptr, "syncref", PA_STREAM_PLAYBACK, nullptr, "click", &spec, nullptr,
+                                   &attr, &error);
     if (!out) {
         fprintf(stderr, "syncref: no sound server: %s\n", pa_strerror(error));
         return 1;
