@@ -16,6 +16,7 @@
 //
 // Prints one line per flash or cue and a summary line "summary: N of M measured, median ...". Times
 // are the recording's own (ffprobe's pts); the video is read as 128 x 96 grey, the sound as mono.
+// SYNCMEASURE_KEEP=1 leaves the show's frames it learnt from in /tmp/syncmeasure-*.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -362,7 +363,7 @@ int measureShow(const recording& r, const char* module, int from, int first, int
         printf("cue %2d/%2d type %2d at %.4f s: picture minus sound %+.1f ms\n", q.order, q.row, q.type,
                heard, d);
     }
-    commandOutput(std::string("rm -rf ") + folder);
+    if (!getenv("SYNCMEASURE_KEEP")) commandOutput(std::string("rm -rf ") + folder);
     summary(ms, tried);
     return ms.empty() ? 1 : 0;
 }
