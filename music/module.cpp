@@ -11,9 +11,12 @@
 
 // open(2) for a path of any length (a bundle may lie deeper than PATH_MAX bytes): a longer path is
 // walked through its folders in pieces that fit. The same walk as the platform's bundle folder; the
-// music and the platform share no code.
+// music and the platform share no code. Opened without waiting: a FIFO in the module's place would
+// otherwise hold the open until something writes to it (readModuleFile refuses anything but a file).
+static const int readFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
 static int openAnyLength(const std::string& path) {
-    if (path.size() < PATH_MAX) return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (path.size() < PATH_MAX) return open(path.c_str(), readFlags);
     bool absolute = path[0] == '/';
     int at = open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     size_t from = absolute ? 1 : 0;
@@ -30,7 +33,7 @@ static int openAnyLength(const std::string& path) {
         from = cut + 1;
     }
     if (at < 0) return -1;
-    int fd = openat(at, path.c_str() + from, O_RDONLY | O_CLOEXEC);
+    int fd = openat(at, path.c_str() + from, readFlags);
     close(at);
     return fd;
 }

@@ -75,6 +75,7 @@ case "$case_name" in
   other-format) module "$fixtures/protracker.xm"; plays ;;
   short-patterns) module "$modules/rows32.xm"; plays ;;
   directory) mkdir "$work/bundle/Contents/Resources/TUNDRAS.XM"; refused '::Error loading file' ;;
+  fifo) mkfifo "$work/bundle/Contents/Resources/TUNDRAS.XM"; refused '::Error loading file' ;;  # nobody writes to it
   unreadable)
     module "$modules/fast.xm"
     chmod 000 "$work/bundle/Contents/Resources/TUNDRAS.XM"
