@@ -247,9 +247,12 @@ const char* openDisplay() {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // The window only receives the finished picture: the show draws into a framebuffer of its own
+    // with alpha, depth and stencil. The window's buffer has none of them: with an alpha channel a
+    // compositor could let the desktop show through where the show's alpha is below 1.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     const int mainDisplay = 0;
     SDL_DisplayMode desktop = {};
@@ -262,13 +265,6 @@ const char* openDisplay() {
                                 SDL_WINDOWPOS_CENTERED_DISPLAY(mainDisplay), w, h, flags);
     };
     window = create();
-    if (!window) {
-        // The show draws into its own framebuffer with depth and stencil: a plain visual will do.
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-        window = create();
-    }
     if (!window) return failed("no OpenGL window");
     context = SDL_GL_CreateContext(window);
     if (!context) return failed("no OpenGL 2.1 compatibility context");
