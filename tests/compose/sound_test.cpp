@@ -110,8 +110,11 @@ namespace {
 
 // The frames of instrument `sound`'s sample as floats at the synthesis rate.
 std::vector<float> sampleFrames(int sound) {
+    // The instruments held here: a range-for over a member of the returned temporary would read
+    // freed memory, since only the member's reference, not the temporary, is kept alive.
+    const std::vector<xminstrument> instruments = pieceInstruments();
     std::vector<float> frames;
-    for (int16_t v : pieceInstruments()[sound - 1].samples[0].data) frames.push_back(float(v) / 32768.0f);
+    for (int16_t v : instruments[sound - 1].samples[0].data) frames.push_back(float(v) / 32768.0f);
     return frames;
 }
 
