@@ -2,10 +2,10 @@
 // SIGQUIT too, and the program then ends by it once the desktop is back (the quit signal's
 // convention: the caller sees the signal, with a core file where they are enabled).
 //
-// The handlers go in before any other code of ours runs (a constructor that runs ahead of static
-// initialisation), and the four signals are unblocked there: one sent while the program was still
-// being loaded, and held pending by whoever started it, arrives now. A signal ignored by whoever
-// started the show (nohup, a shell's background job) stays ignored.
+// The handlers go in before any other code runs (the executable's pre-initialiser, ahead of every
+// library's initialisers and of static initialisation), and the four signals are unblocked there: one sent
+// while the program was still being loaded, and held pending by whoever started it, arrives now. A signal
+// ignored by whoever started the show (nohup, a shell's background job) stays ignored.
 #include "platform/signals.h"
 
 #include <csignal>
@@ -17,7 +17,7 @@ static void onSignal(int sig) {
     if (caught == 0) caught = sig;
 }
 
-__attribute__((constructor(101))) static void installEndSignals() {
+static void installEndSignals() {
     sigset_t ours;
     sigemptyset(&ours);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
@@ -31,5 +31,10 @@ __attribute__((constructor(101))) static void installEndSignals() {
     }
     sigprocmask(SIG_UNBLOCK, &ours, nullptr);
 }
+
+// Run from the executable's pre-initialisers: once the loader has mapped and bound the libraries,
+// before any of them runs its own initialisers (a constructor of ours would run after all of theirs).
+// Only the loading itself, the first 10 to 15 ms of the process here, comes before it.
+__attribute__((section(".preinit_array"), used)) static void (*const installFirst)() = installEndSignals;
 
 int caughtSignal() { return caught; }
