@@ -29,7 +29,12 @@
 #include <time.h>
 
 static const int subBlockFrames = 256;
-static const int deviceBufferFrames = 512;  // about 11.6 ms per callback
+// 2048 frames, about 46 ms per callback. Through a sound server the buffer SDL asks for is also the
+// latency the server aims at, so with 512 (11.6 ms) a mixing thread kept waiting by a busy machine
+// (software GL fills every core) missed its turn: the server played silence and the music fell
+// behind, up to 2.4 s in 40 s of orders 5 to 8 here. With 2048 it keeps time. The picture follows the
+// music heard, so the longer buffer only moves the heard position further behind the mixed one.
+static const int deviceBufferFrames = 2048;
 
 static openmpt_module* musicModule = nullptr;  // touched by the callback only, once playing
 static SDL_AudioDeviceID device = 0;
