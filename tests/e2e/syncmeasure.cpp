@@ -11,12 +11,13 @@
 //       rig's bias. What the effect changes is learnt from the show itself: TOOL (paperlantern-tool)
 //       draws the deterministic frames just before and just after the row at 120 frames a second,
 //       and their difference is the effect's first picture; a recorded frame from 200 ms before the
-//       row to 400 ms after it shows the effect when its change from the frame before matches 40 %
-//       of that picture.
+//       row to 400 ms after it (after the bias) shows the effect when its change from the frame before
+//       matches 40 % of that picture.
 //
 // Prints one line per flash or cue and a summary line "summary: N of M measured, median ...". Times
 // are the recording's own (ffprobe's pts); the video is read as 128 x 96 grey, the sound as mono.
-// SYNCMEASURE_KEEP=1 leaves the show's frames it learnt from in /tmp/syncmeasure-*.
+// SYNCMEASURE_KEEP=1 leaves the show's frames it learnt from in /tmp/syncmeasure-*; SYNCMEASURE_TRACE=1
+// prints, under each cue, every recorded frame of its window with how much of the effect it shows.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -131,19 +132,22 @@ int calibrate(const recording& r, size_t count) {
     std::vector<double> flashes, clicks;
     for (size_t i = 1; i < r.frames.size() && flashes.size() < count; i++)
         if (meanOf(r.frames[i]) > 128 && meanOf(r.frames[i - 1]) < 64) flashes.push_back(r.framePts[i]);
-    double until = flashes.empty() ? 0 : flashes.back() + 0.5;
+    double until = flashes.empty() ? 0 : flashes.back() + 0.75;
     int quiet = 0;
     for (size_t i = 0; i < r.audio.size() && r.audioStart + double(i) / sampleRate < until; i++) {
         float a = std::fabs(r.audio[i]);
         if (a > 0.1f && quiet >= sampleRate / 10) clicks.push_back(r.audioStart + double(i) / sampleRate);
         quiet = a < 0.02f ? quiet + 1 : 0;
     }
+    // Each flash against its nearest click, up to half the reference's 500 ms period away: the offset
+    // between the recording's two inputs differs from one ffmpeg session to the next (from -10 to -200 ms
+    // has been seen), and a narrower bound dropped the flashes of a session near its edge.
     std::vector<double> ms;
     for (double f : flashes) {
         double best = 1e9;
         for (double c : clicks)
             if (std::fabs(f - c) < std::fabs(best)) best = f - c;
-        if (std::fabs(best) > 0.2) continue;  // no click near it
+        if (std::fabs(best) >= 0.25) continue;  // no click near it
         ms.push_back(best * 1000.0);
         printf("flash %.4f s: picture minus sound %+.1f ms\n", f, best * 1000.0);
     }
@@ -320,6 +324,7 @@ int measureShow(const recording& r, const char* module, int from, int first, int
                                       " --module " + quoted(module) + " -o " + folder);
     std::vector<double> ms;
     size_t tried = 0;
+    const bool trace = getenv("SYNCMEASURE_TRACE") != nullptr;
     for (const measuredcue& m : cues) {
         const cue& q = *m.q;
         tried++;
@@ -342,11 +347,16 @@ int measureShow(const recording& r, const char* module, int from, int first, int
             continue;
         }
         // The first recorded frame, from 200 ms before the row to 400 ms after it, whose change from
-        // the frame before shows at least 40 % of the effect's first picture.
-        double seen = -1, best = 0;
+        // the frame before shows at least 40 % of the effect's first picture. The window is laid on
+        // the recording's own offset between its two inputs (the bias): a session whose sound is
+        // stamped 170 ms late would otherwise put an in-sync flash at the window's very start.
+        double seen = -1, best = 0, centre = heard + biasMs / 1000.0;
         for (size_t i = 1; i < r.frames.size(); i++) {
-            if (r.framePts[i] < heard - 0.2 || r.framePts[i] > heard + 0.4) continue;
+            if (r.framePts[i] < centre - 0.2 || r.framePts[i] > centre + 0.4) continue;
             double got = response(p, r.frames[i], r.frames[i - 1]);
+            if (trace)
+                printf("    %+.1f ms: %.0f %%\n", (r.framePts[i] - heard) * 1000 - biasMs,
+                       100 * got / p.strength);
             best = std::max(best, got);
             if (got >= 0.4 * p.strength) {
                 seen = r.framePts[i];
