@@ -315,6 +315,13 @@ static void pace() {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {}
 }
 
+// One rectangle of the window cleared, where it has any area; the scissor test is on.
+static void clearBar(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    glScissor(x, y, w, h);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void swapBuffers() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
@@ -326,21 +333,32 @@ void swapBuffers() {
     }
     int x = (w - fitW) / 2, y = (h - fitH) / 2;
 
-    // Only state the show does not rely on keeping is touched; the clear colour and scissor are restored.
+    // Only state the show does not rely on keeping is touched; the clear colour and the scissor test
+    // and box are restored.
     GLfloat clearColour[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissorBox[4];
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
     glDisable(GL_SCISSOR_TEST);
     readyForCopy();  // multisampled: the samples resolved, and the present reads the plain copy
     bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Black bars where the picture does not reach, cleared alone: on a software renderer with two
+    // threads a clear of the whole 1920 x 1080 window took 3.3 ms a frame, the bars alone 1.0.
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    clearBar(0, 0, x, h);                       // left
+    clearBar(x + fitW, 0, w - x - fitW, h);     // right
+    clearBar(x, 0, fitW, y);                    // below
+    clearBar(x, y + fitH, fitW, h - y - fitH);  // above
+    glDisable(GL_SCISSOR_TEST);
     // Pixel for pixel where the drawable is the size the window calls for; scaled to fit otherwise.
     blitFramebuffer(0, 0, width, height, x, y, x + fitW, y + fitH, GL_COLOR_BUFFER_BIT,
                     fitW == width && fitH == height ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window);
     bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     if (scissor) glEnable(GL_SCISSOR_TEST);
 
     if (!paced) {
