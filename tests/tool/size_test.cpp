@@ -129,30 +129,6 @@ TEST(size, aScaleTheGlCannotDrawIsRefusedNamingTheLargestItCan) {
     EXPECT_NE(r.err.find("(at most scale "), std::string::npos) << r.err;
 }
 
-// ffprobe's view of one stream: key=value lines.
-std::map<std::string, std::string> probeStream(const std::string& file, const char* stream) {
-    toolResult r = runProgram({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
-                               "stream=codec_name,width,height,r_frame_rate,profile,level", "-of",
-                               "default=noprint_wrappers=1", file});
-    std::map<std::string, std::string> fields;
-    std::istringstream in(r.out);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.find('=') != std::string::npos)
-            fields[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
-    return fields;
-}
-
-std::string decodedFrames(const std::string& file) {
-    toolResult r = runProgram({"ffmpeg", "-v", "error", "-i", file, "-map", "0:v", "-f", "framemd5", "-"});
-    std::string lines;
-    std::istringstream in(r.out);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') lines += line + "\n";
-    return lines;
-}
-
 TEST(size, aCaptureAt1440By1080IsH264At60FramesWithAacTwiceAlike) {
     std::string folder = freshFolder("scale-capture");
     std::string files[2] = {folder + "/one.mp4", folder + "/two.mp4"};

@@ -74,3 +74,26 @@ std::vector<rowline> parsePositions(const std::string& out) {
     while (in >> r.seconds >> r.order >> r.row) rows.push_back(r);
     return rows;
 }
+
+std::map<std::string, std::string> probeStream(const std::string& file, const char* stream) {
+    toolResult r = runProgram({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
+                               "stream=codec_name,width,height,r_frame_rate,duration,nb_frames,profile,level",
+                               "-of", "default=noprint_wrappers=1", file});
+    std::map<std::string, std::string> fields;
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find('=') != std::string::npos)
+            fields[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+    return fields;
+}
+
+std::string decodedFrames(const std::string& file) {
+    toolResult r = runProgram({"ffmpeg", "-v", "error", "-i", file, "-map", "0:v", "-f", "framemd5", "-"});
+    std::string lines;
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') lines += line + "\n";
+    return lines;
+}

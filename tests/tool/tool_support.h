@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct rowline {
 };
 // The rows printed by positions; the time order 15 begins is in the line with order 15.
 std::vector<rowline> parsePositions(const std::string& out);
+
+// ffprobe's view of one stream ("v" or "a") of a video: codec_name, width, height, r_frame_rate,
+// duration, nb_frames, profile and level.
+std::map<std::string, std::string> probeStream(const std::string& file, const char* stream);
+// The checksum of every decoded picture of a video, in order: one line each.
+std::string decodedFrames(const std::string& file);
 
 const std::string tool = TOOL_PATH;
 const std::string modules = TEST_MODULES;

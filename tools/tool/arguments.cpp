@@ -1,5 +1,6 @@
 // Argument reading shared by the commands.
 #include "arguments.h"
+#include "playoptions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -80,21 +81,6 @@ int refuseModule(const command& c, const char* given, const std::string& path, c
     return 1;
 }
 
-// "WxH": two whole numbers from 16 to 16384 with an x between them.
-static bool sizeText(const char* text, int& width, int& height) {
-    char* end = nullptr;
-    errno = 0;
-    long w = std::strtol(text, &end, 10);
-    if (end == text || (*end != 'x' && *end != 'X') || errno || !(end[1] >= '0' && end[1] <= '9'))
-        return false;
-    const char* second = end + 1;
-    long h = std::strtol(second, &end, 10);
-    if (end == second || *end || errno || w < 16 || w > 16384 || h < 16 || h > 16384) return false;
-    width = int(w);
-    height = int(h);
-    return true;
-}
-
 int sizeOption(const command& c, int argc, char** argv, int& i, framesize& size) {
     const char* a = argv[i];
     if (!std::strcmp(a, "--no-multisample")) {
@@ -112,7 +98,7 @@ int sizeOption(const command& c, int argc, char** argv, int& i, framesize& size)
     if (!v) return -1;
     size.given = bySize ? "--size" : "--scale";
     if (bySize) {
-        if (!sizeText(v, size.width, size.height)) {
+        if (!readSize(v, size.width, size.height)) {
             badArgument(c, "--size takes WIDTHxHEIGHT, each 16 to 16384 (like 1440x1080), found", v);
             return -1;
         }

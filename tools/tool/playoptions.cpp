@@ -12,12 +12,12 @@ static int bad(const char* message, const char* argument) {
     return 2;
 }
 
-// "WxH" with both from 16 to 16384.
-static bool windowSize(const char* text, int& width, int& height) {
+bool readSize(const char* text, int& width, int& height) {
     char* end = nullptr;
     errno = 0;
     long w = std::strtol(text, &end, 10);
-    if (end == text || *end != 'x' || errno || !(end[1] >= '0' && end[1] <= '9')) return false;
+    if (end == text || (*end != 'x' && *end != 'X') || errno || !(end[1] >= '0' && end[1] <= '9'))
+        return false;
     const char* second = end + 1;
     long h = std::strtol(second, &end, 10);
     if (end == second || *end || errno || w < 16 || w > 16384 || h < 16 || h > 16384) return false;
@@ -34,7 +34,7 @@ int readPlayOptions(int argc, char** argv, playoptions& options) {
             // An optional size: the next word when it begins with a digit.
             if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
                 const char* v = argv[++i];
-                if (!windowSize(v, options.windowWidth, options.windowHeight))
+                if (!readSize(v, options.windowWidth, options.windowHeight))
                     return bad("--window takes WIDTHxHEIGHT, each 16 to 16384 (like 1920x1080), found", v);
             }
         } else if (!std::strcmp(a, "--stats")) {

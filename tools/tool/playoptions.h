@@ -13,6 +13,8 @@ struct playoptions {
     const char* module = nullptr;  // another XM module, or null for the bundle's own
 };
 
+// A size "WxH" (or "WXH"): two whole numbers from 16 to 16384; false, and nothing set, for anything else.
+bool readSize(const char* text, int& width, int& height);
 // Reads the arguments; 0, or 2 after one line "paperlantern-tool play: ..." on standard error.
 int readPlayOptions(int argc, char** argv, playoptions& options);
 // The name of the live program, beside paperlantern-tool in the bundle.
