@@ -50,10 +50,10 @@ int main(int argc, char** argv) {
     paint(false);
 
     const int rate = 44100, chunk = 88;  // 2 ms
-    pa_sample_spec spec = {PA_SAMPLE_S16LE, rate, 1};
+    pa_sample_spec format = {PA_SAMPLE_S16LE, rate, 1};
     pa_buffer_attr attr = {uint32_t(-1), uint32_t(chunk * 2 * 4), uint32_t(-1), uint32_t(-1), uint32_t(-1)};
     int error = 0;
-    pa_simple* out = pa_simple_new(nullptr, "syncref", PA_STREAM_PLAYBACK, nullptr, "click", &spec, nullptr,
+    pa_simple* out = pa_simple_new(nullptr, "syncref", PA_STREAM_PLAYBACK, nullptr, "click", &format, nullptr,
                                    &attr, &error);
     if (!out) {
         fprintf(stderr, "syncref: no sound server: %s\n", pa_strerror(error));
