@@ -49,14 +49,12 @@ float glyphAdvance(const world& glyphs, int g) {
     return advance + glyphSpacing;
 }
 
-void drawGlyph(world& w, int index) {
-    const body& b = w.bodies[index];
+// A body's triangles, each sent `copies` times in a row.
+static void emitTriangles(world& w, const body& b, int copies) {
     glBegin(GL_TRIANGLES);
     for (int f = 0; f < b.faceCount; f++) {
         const face& fc = b.faces[f];
-        // every triangle twice in a row: under blending the second copy blends over the first (with
-        // the font's faces stored in both windings, a blended text covers each pixel four times)
-        for (int copy = 0; copy < 2; copy++) {
+        for (int copy = 0; copy < copies; copy++) {
             emit(w, b.vertices[fc.a]);
             emit(w, b.vertices[fc.b]);
             emit(w, b.vertices[fc.c]);
@@ -65,19 +63,26 @@ void drawGlyph(world& w, int index) {
     glEnd();
 }
 
-void drawFlat(world& w) {
+void drawGlyph(world& w, int index) {
+    // every triangle twice in a row: under blending the second copy blends over the first (with
+    // the font's faces stored in both windings, a blended text covers each pixel four times)
+    emitTriangles(w, w.bodies[index], 2);
+}
+
+// Every body at its position: its edges (only for a body the renderer has not outlined) and then its
+// triangles, each edge and triangle sent `copies` times.
+static void drawFlatCopies(world& w, int copies) {
     for (int i = 0; i < w.bodyCount; i++) {
         const body& b = w.bodies[i];
         glPushMatrix();
         glTranslatef(b.position.x * w.scale, b.position.y * w.scale, b.position.z * w.scale);
-        // edges only for a body the renderer has not outlined; sent afresh, every edge twice
         if (w.outlinesVisible != 0 && b.outlineList == noList) {
             glBegin(GL_LINES);
             for (int f = 0; f < b.faceCount; f++) {
                 const vertex& a = b.vertices[b.faces[f].a];
                 const vertex& bb = b.vertices[b.faces[f].b];
                 const vertex& c = b.vertices[b.faces[f].c];
-                for (int copy = 0; copy < 2; copy++) {
+                for (int copy = 0; copy < copies; copy++) {
                     emit(w, a);
                     emit(w, bb);
                     emit(w, bb);
@@ -88,38 +93,12 @@ void drawFlat(world& w) {
             }
             glEnd();
         }
-        drawGlyph(w, i);
+        emitTriangles(w, b, copies);
         glPopMatrix();
     }
 }
 
-void drawFlatOpaque(world& w) {
-    for (int i = 0; i < w.bodyCount; i++) {
-        const body& b = w.bodies[i];
-        glPushMatrix();
-        glTranslatef(b.position.x * w.scale, b.position.y * w.scale, b.position.z * w.scale);
-        if (w.outlinesVisible != 0 && b.outlineList == noList) {
-            glBegin(GL_LINES);
-            for (int f = 0; f < b.faceCount; f++) {
-                const vertex& a = b.vertices[b.faces[f].a];
-                const vertex& bb = b.vertices[b.faces[f].b];
-                const vertex& c = b.vertices[b.faces[f].c];
-                emit(w, a);
-                emit(w, bb);
-                emit(w, bb);
-                emit(w, c);
-                emit(w, c);
-                emit(w, a);
-            }
-            glEnd();
-        }
-        glBegin(GL_TRIANGLES);
-        for (int f = 0; f < b.faceCount; f++) {
-            emit(w, b.vertices[b.faces[f].a]);
-            emit(w, b.vertices[b.faces[f].b]);
-            emit(w, b.vertices[b.faces[f].c]);
-        }
-        glEnd();
-        glPopMatrix();
-    }
-}
+// Sent afresh, every edge and triangle twice.
+void drawFlat(world& w) { drawFlatCopies(w, 2); }
+
+void drawFlatOpaque(world& w) { drawFlatCopies(w, 1); }
