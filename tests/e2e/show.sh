@@ -6,7 +6,7 @@
 #   show.sh CASE PAPERLANTERN X11PROBE MODULES-FOLDER SHOW-MODULE
 #
 # Cases: ends, wide, two-orders, escape, mouse, close, terminate, interrupt, missing, garbage, no-audio, no-gl,
-# no-display; pulse-ends, pulse-starved and pulse-unreachable play through a private PulseAudio
+# no-display; window and window-sized play in a window (--window); pulse-ends, pulse-starved and pulse-unreachable play through a private PulseAudio
 # server instead (SDL's pulseaudio driver, a null sink).
 set -u
 case_name=$1 binary=$2 probe=$3 modules=$4 show_module=$5
@@ -15,7 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/pulse.sh"
 pulse_pid=""
 trap '[ "$BASHPID" = "$harness_pid" ] && stop_pulse; cleanup' EXIT
-show() { launch "$work/bundle/paperlantern"; }
+show() { launch "$work/bundle/paperlantern" "$@"; }
 
 # The background grey 0.7 of a running frame covers most of the screen, since nothing covers it all.
 # X tells no one when a GL frame reaches the screen: the screen is looked at ten times a second
@@ -130,6 +130,19 @@ case "$case_name" in
     expect_output ''
     [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^paperlantern: no display: ' "$work/err" ||
       fail "standard error is not one line naming the missing display"
+    ;;
+  window | window-sized)  # a resizable window of 1024 x 768 (or the size asked for) on a larger screen
+    screen=1280x1024x24 start_xvfb
+    bundle "$show_module"
+    if [ "$case_name" = window ]; then show --window; want="1024 768 resizable"; else show --window 640x480; want="640 480 resizable"; fi
+    await_window "paper lantern"
+    expect_grey
+    geometry=$("$probe" geometry "paper lantern") || fail "cannot read the window's geometry"
+    [ "$geometry" = "$want" ] || fail "the window is '$geometry', expected '$want'"
+    xdotool key Escape
+    await_exit 90
+    expect_status 0
+    expect_output 'jojojo!'
     ;;
   pulse-ends)  # through a real sound server: plays to its end, reports its frames and the music heard
     start_xvfb

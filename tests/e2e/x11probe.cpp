@@ -5,6 +5,9 @@
 //                                 prints its id; fails when process PID ends first (status 3) or
 //                                 after SECONDS, a safety cap (status 1); an X error is status 4
 //   x11probe close NAME           asks that window to close, as a window manager does (WM_DELETE_WINDOW)
+//   x11probe geometry NAME        prints that window's width and height, and "resizable" or "fixed"
+//                                 (fixed: its size hints hold it to one size, as SDL makes a window
+//                                 that is not resizable)
 //   x11probe share R G B [TOL]    prints the share of screen pixels within TOL (default 1) of R G B
 //   x11probe column-share X R G B [TOL]   the same for the one column of pixels at X
 //   x11probe column X Y N         prints the green of N pixels of column X from row Y down, one a line
@@ -83,7 +86,7 @@ static int ignoreGoneWindows(Display*, XErrorEvent* e) {
 int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr,
-                "usage: x11probe window NAME | await-window NAME PID SECONDS | close NAME |\n"
+                "usage: x11probe window NAME | await-window NAME PID SECONDS | close NAME | geometry NAME |\n"
                 "       share R G B [TOLERANCE] | column-share X R G B [TOLERANCE] | column X Y N\n");
         return 2;
     }
@@ -96,6 +99,18 @@ int main(int argc, char** argv) {
     Window root = DefaultRootWindow(d);
     if (strcmp(argv[1], "await-window") == 0 && argc == 5)
         return awaitWindow(d, argv[2], pid_t(atol(argv[3])), atof(argv[4]));
+    if (strcmp(argv[1], "geometry") == 0) {
+        Window w = findWindow(d, root, argv[2]);
+        XWindowAttributes a;
+        if (!w || !XGetWindowAttributes(d, w, &a)) return 1;
+        XSizeHints hints = {};
+        long supplied = 0;
+        bool fixed = XGetWMNormalHints(d, w, &hints, &supplied) && (hints.flags & PMinSize) &&
+                     (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
+                     hints.min_height == hints.max_height;
+        printf("%d %d %s\n", a.width, a.height, fixed ? "fixed" : "resizable");
+        return 0;
+    }
     if (strcmp(argv[1], "window") == 0 || strcmp(argv[1], "close") == 0) {
         Window w = findWindow(d, root, argv[2]);
         if (!w) return 1;
