@@ -8,7 +8,13 @@
 #            compiler or test tool among them, each named in the archive's README.txt
 #   lintian  lintian finds no error in the package
 #   archive  unpacked into a folder with a space in its name, paperlantern-tool info runs from
-#            there (as root, also as the user nobody): every entry is root's and readable by all
+#            there (as root, also as the user nobody): every entry is root's and readable by all;
+#            its README.txt states the glibc and libstdc++ the binaries' symbol versions ask for
+#   portable the unpacked archive with this machine's copies of the libraries it carries hidden
+#            (an empty file mounted over each, in a private mount namespace; skipped where none
+#            can be had): a copy of the show without its run path cannot start, the archive's
+#            programs can: info reads the module, a headless still shows the title, the show
+#            plays under Xvfb until SIGTERM ends it with status 0
 #   install  (root only) apt-get install ./paperlantern_*.deb; the programs found on a user's PATH:
 #            info, a headless still, the show under Xvfb ended by SIGTERM with status 0; then the
 #            package purged, and no file of it is left
@@ -78,10 +84,20 @@ case "$case_name" in
     tar -xzf "$archive" -C "$work" "paperlantern-$version/README.txt" || fail "the archive has no README.txt"
     line=$(grep 'apt-get install lib' "$work/paperlantern-$version/README.txt") ||
       fail "README.txt has no apt-get line of libraries"
-    for p in $depends; do
-      [ "$p" = libc6 ] && continue
-      grep -qw -- "$p" <<<"$line" || fail "README.txt does not name $p, which the package depends on"
-    done
+    line=$(sed -n '/sudo apt-get install lib/,/^$/p' "$work/paperlantern-$version/README.txt")
+    tar -tzf "$archive" | sed -n "s|^paperlantern-$version/lib/\(.\+\)|\1|p" >"$work/carried"
+    carried_packages=$(while read -r l; do
+      dpkg-query -S "$(readlink -f "$(ldconfig -p | awk -v n="$l" '$1 == n && /x86-64/ { print $NF; exit }')")" | cut -d: -f1
+    done <"$work/carried")
+    # Each dependency (a group of alternatives) is carried by the archive or named in the line.
+    while read -r group; do
+      names=$(tr '|' '\n' <<<"$group" | sed -E 's/\(.*\)//; s/^ +//; s/ +$//' | sed '/^$/d')
+      grep -qx libc6 <<<"$names" && continue
+      grep -qxF -f <(echo "$carried_packages") <<<"$names" && continue  # the archive carries its library
+      found=0
+      for p in $names; do grep -qw -- "$p" <<<"$line" && found=1; done
+      [ $found -eq 1 ] || fail "README.txt names none of $(tr '\n' ' ' <<<"$names"), which the package depends on"
+    done < <(dpkg-deb -f "$deb" Depends | tr ',' '\n')
     ;;
   lintian)
     command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup-packages installs it)"
@@ -91,10 +107,18 @@ case "$case_name" in
     cat "$work/out"
     ;;
   archive)
-    names=$(tar -tzf "$archive" | sort)
+    names=$(tar -tzf "$archive" | grep -v -e '/lib/.' -e '/licences/.' | sort)
     expected=$(for e in "" Contents/ Contents/Resources/ Contents/Resources/TUNDRAS.XM LICENSE README.txt \
-      paperlantern paperlantern-play paperlantern-tool; do echo "paperlantern-$version/$e"; done | sort)
+      lib/ licences/ paperlantern paperlantern-play paperlantern-tool; do echo "paperlantern-$version/$e"; done | sort)
     [ "$names" = "$expected" ] || fail "the archive holds $(tr '\n' ' ' <<<"$names")"
+    # The libraries it carries, each with the licence of the package it comes from.
+    carried=$(tar -tzf "$archive" | sed -n "s|^paperlantern-$version/lib/\(.\+\)|\1|p")
+    for l in libopenmpt.so.0 libSDL2-2.0.so.0 libGLU.so.1 libpng16.so.16; do
+      grep -qx "$l" <<<"$carried" || fail "the archive does not carry $l: it carries $(tr '\n' ' ' <<<"$carried")"
+    done
+    for l in libc.so.6 libstdc++.so.6 libGL.so.1 libEGL.so.1 libOpenGL.so.0 libX11.so.6 libpulse.so.0 libasound.so.2; do
+      grep -qx "$l" <<<"$carried" && fail "the archive carries $l, which must be the machine's own"
+    done
     # Owned by root and readable by everyone, programs and folders searchable too.
     while read -r mode owner _; do
       [ "$owner" = 0/0 ] || fail "an entry is owned by $owner"
@@ -116,7 +140,91 @@ case "$case_name" in
       as_user "\"$tool\" info" >"$work/out" 2>"$work/err" || fail "paperlantern-tool info failed for nobody"
       grep -qE '^orders +16$' "$work/out" || fail "info for nobody does not read the module's 16 orders"
     fi
-    echo "ok: $(tar -tzf "$archive" | wc -l) entries, info runs from '$folder'"
+    # The oldest glibc and libstdc++ README.txt states are the newest symbol versions any program
+    # or carried library asks for.
+    top="$folder/paperlantern-$version"
+    newest() { for f in "$top"/paperlantern "$top"/paperlantern-tool "$top"/paperlantern-play "$top"/lib/*; do
+      objdump -p "$f" | grep -oE "$1_[0-9.]+"; done | sed "s/$1_//" | sort -uV | tail -n 1; }
+    glibc=$(newest GLIBC) glibcxx=$(newest GLIBCXX)
+    grep -qF "glibc $glibc or later" "$top/README.txt" || fail "README.txt does not say glibc $glibc"
+    grep -qF "GLIBCXX_$glibcxx" "$top/README.txt" || fail "README.txt does not say GLIBCXX_$glibcxx"
+    for l in $carried; do
+      package=$(dpkg-query -S "$(readlink -f "$(ldconfig -p | awk -v n="$l" '$1 == n && /x86-64/ { print $NF; exit }')")" 2>/dev/null |
+        cut -d: -f1) || true
+      [ -z "$package" ] || [ -s "$top/licences/$package" ] || fail "no licence of $package, which $l comes from"
+    done
+    echo "ok: $(tar -tzf "$archive" | wc -l) entries, info runs from '$folder'; glibc $glibc, GLIBCXX_$glibcxx"
+    ;;
+  portable)
+    command -v unshare >/dev/null || skip "no unshare here to hide libraries in a mount namespace"
+    namespace=(unshare --mount --propagation private)
+    [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-root-user --mount --propagation private)
+    "${namespace[@]}" true 2>/dev/null || skip "no private mount namespace can be had here (${namespace[*]})"
+    folder="$work/un packed"
+    mkdir -p "$folder"
+    tar -xzf "$archive" -C "$folder" || fail "cannot unpack the archive"
+    top="$folder/paperlantern-$version"
+    # This machine's files of the carried libraries, as the loader would find them.
+    : >"$work/hidden"
+    for l in "$top"/lib/*; do
+      ldconfig -p | awk -v n="$(basename "$l")" '$1 == n && /x86-64/ { print $NF }' |
+        while read -r path; do readlink -f "$path"; done >>"$work/hidden"
+    done
+    sort -u -o "$work/hidden" "$work/hidden"
+    [ -s "$work/hidden" ] || fail "this machine has none of the carried libraries: nothing to hide"
+    # A copy of the show without its run path: with the libraries hidden it must not start.
+    cp "$top/paperlantern" "$work/paperlantern-bare"
+    patchelf --remove-rpath "$work/paperlantern-bare" || fail "patchelf cannot remove the run path"
+    source "$here/../support/xvfb.sh" || fail "no $here/../support/xvfb.sh"
+    start_xvfb  # before the libraries are hidden: Xvfb itself links libpng
+    "${namespace[@]}" bash "$here/release.sh" portable-hidden "$packages" "$version" "$probe" "$pngprobe" \
+      "$work" "$top" >"$work/inner" 2>&1
+    inner=$?
+    cat "$work/inner"
+    [ $inner -eq 0 ] || fail "the archive does not run with the machine's libraries hidden"
+    still="$work/stills/000010.png"  # the title at 1 s: black bands above and below, grey between
+    read -r width height band < <("$pngprobe" "$still" 0 0 1024 90 0 0 0 0) || fail "no picture at $still"
+    [ "$width x $height" = "1024 x 768" ] || fail "the still is $width x $height"
+    [ "$band" = 1.0000 ] || fail "only $band of the band above the title is black"
+    read -r _ _ dark < <("$pngprobe" "$still" 0 110 1024 660 0 0 0 40)
+    awk -v s="$dark" 'BEGIN { exit !(s < 0.05) }' || fail "$dark of the picture is black: nothing drawn"
+    ;;
+  portable-hidden)  # the inside of portable, in its own mount namespace; $6: portable's work, $7: the archive
+    outer=$6 top=$7
+    : >"$work/empty"
+    while read -r path; do
+      mount --bind "$work/empty" "$path" || fail "cannot hide $path"
+    done <"$outer/hidden"
+    echo "hidden: $(tr '\n' ' ' <"$outer/hidden")"
+    "$outer/paperlantern-bare" --version >"$work/out" 2>"$work/err"
+    status=$?
+    [ $status -eq 127 ] && grep -q 'error while loading shared libraries' "$work/err" ||
+      fail "the show without its run path started (status $status): the libraries are not hidden"
+    "$top/paperlantern" --version >"$work/out" 2>"$work/err" || fail "the archive's show cannot start"
+    [ "$(cat "$work/out")" = "paperlantern $version" ] || fail "the archive's show does not say its version"
+    (cd / && "$top/paperlantern-tool" info) >"$work/out" 2>"$work/err" || fail "paperlantern-tool info failed"
+    grep -qE '^orders +16$' "$work/out" || fail "info does not read the module's 16 orders"
+    # The picture is looked at outside, where pngprobe finds the machine's libpng.
+    (cd "$outer" && "$top/paperlantern-tool" still --at 1 --fps 10 -o stills) >"$work/out" 2>"$work/err" ||
+      fail "paperlantern-tool still failed"
+    # The show itself, with SDL's dummy audio, on the Xvfb screen portable started.
+    (cd / && exec env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 "$top/paperlantern") >"$work/out" 2>"$work/err" &
+    show_pid=$!
+    "$probe" await-window "paper lantern" "$show_pid" 90 >/dev/null || fail "no window of the show appeared"
+    for _ in $(seq 900); do  # the grey 0.7 of a running frame
+      share=$("$probe" share 179 179 179 1) || fail "cannot read the screen"
+      awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' && break
+      kill -0 "$show_pid" 2>/dev/null || fail "the show ended before it drew"
+      sleep 0.1
+    done
+    awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' || fail "only $share of the screen is the show's grey"
+    kill -TERM "$show_pid"
+    wait "$show_pid"
+    status=$?
+    show_pid=""
+    [ $status -eq 0 ] || fail "the show's exit status after SIGTERM is $status"
+    [ "$(cat "$work/out")" = "jojojo!" ] || fail "the show's output is not 'jojojo!'"
+    echo "ok: with $(wc -l <"$outer/hidden") libraries of this machine hidden, the archive's programs run"
     ;;
   install)
     [ "$(id -u)" -eq 0 ] || skip "installing the package needs root (CI runs as root)"
