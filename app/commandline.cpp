@@ -1,9 +1,9 @@
 // The show's command line.
 #include "app/commandline.h"
+#include "base/values.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 const char* const showVersion = LANTERN_VERSION;
@@ -35,20 +35,6 @@ static int bad(const char* message, const char* argument) {
     return 2;
 }
 
-// A size "WxH": two whole numbers from 16 to 16384; false, and nothing set, for anything else.
-static bool readWindowSize(const char* text, int& width, int& height) {
-    char* end = nullptr;
-    errno = 0;
-    long w = std::strtol(text, &end, 10);
-    if (end == text || *end != 'x' || errno || !(end[1] >= '0' && end[1] <= '9')) return false;
-    const char* second = end + 1;
-    long h = std::strtol(second, &end, 10);
-    if (end == second || *end || errno || w < 16 || w > 16384 || h < 16 || h > 16384) return false;
-    width = int(w);
-    height = int(h);
-    return true;
-}
-
 static bool startsWithDigit(const char* text) { return *text >= '0' && *text <= '9'; }
 
 int readShowArguments(int argc, char** argv, showoptions& options) {
@@ -73,7 +59,7 @@ int readShowArguments(int argc, char** argv, showoptions& options) {
             return bad("unknown argument", a);
         }
         options.window = 1;
-        if (size && !readWindowSize(size, options.windowWidth, options.windowHeight))
+        if (size && !readSize(size, options.windowWidth, options.windowHeight))
             return bad("--window takes WIDTHxHEIGHT, each 16 to 16384 (like 1440x1080), found", size);
     }
     return -1;

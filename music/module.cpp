@@ -1,46 +1,21 @@
 // Loading the module: the whole file read, then handed to libopenmpt.
 #include "music/module.h"
+#include "base/openpath.h"
 
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-// open(2) for a path of any length (a bundle may lie deeper than PATH_MAX bytes): a longer path is
-// walked through its folders in pieces that fit. The same walk as the platform's bundle folder; the
-// music and the platform share no code. Opened without waiting: a FIFO in the module's place would
-// otherwise hold the open until something writes to it (readModuleFile refuses anything but a file).
-static const int readFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-
-static int openAnyLength(const std::string& path) {
-    if (path.size() < PATH_MAX) return open(path.c_str(), readFlags);
-    bool absolute = path[0] == '/';
-    int at = open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    size_t from = absolute ? 1 : 0;
-    while (at >= 0 && path.size() - from >= PATH_MAX) {
-        size_t cut = path.rfind('/', from + PATH_MAX - 1);  // the longest piece that ends a folder
-        if (cut == std::string::npos || cut <= from) {
-            close(at);
-            errno = ENAMETOOLONG;
-            return -1;
-        }
-        int next = openat(at, path.substr(from, cut - from).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        close(at);
-        at = next;
-        from = cut + 1;
-    }
-    if (at < 0) return -1;
-    int fd = openat(at, path.c_str() + from, readFlags);
-    close(at);
-    return fd;
-}
+// Opened without waiting: a FIFO in the module's place would otherwise hold the open until
+// something writes to it (readModuleFile refuses anything but a file).
+static const int readFlags = O_RDONLY | O_NONBLOCK;
 
 // The bytes of the regular file at path, at most moduleSizeLimit of them; null or why it failed.
 static const char* readModuleFile(const char* path, std::vector<char>& data) {
-    int fd = openAnyLength(path);
+    int fd = openAnyLength(path, readFlags);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? "File not found" : "Error loading file";
     struct stat info;
     const char* why = nullptr;

@@ -6,7 +6,6 @@
 // itself (the same file as /proc/self/exe); otherwise there is no bundle path, and the module is
 // not found rather than looked for anywhere else.
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -15,32 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/openpath.h"
 #include "platform/platform.h"
-
-// open(2) for a path of any length: open refuses paths from PATH_MAX bytes on, so a longer one is
-// walked through its folders in pieces that fit.
-static int openAnyLength(const std::string& path, int flags) {
-    if (path.size() < PATH_MAX) return open(path.c_str(), flags | O_CLOEXEC);
-    int at = path[0] == '/' ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
-                            : open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    size_t from = path[0] == '/' ? 1 : 0;
-    while (at >= 0 && path.size() - from >= PATH_MAX) {
-        size_t cut = path.rfind('/', from + PATH_MAX - 1);  // the longest piece that ends a folder
-        if (cut == std::string::npos || cut <= from) {
-            close(at);
-            errno = ENAMETOOLONG;  // one name longer than a whole path may be
-            return -1;
-        }
-        int next = openat(at, path.substr(from, cut - from).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        close(at);
-        at = next;
-        from = cut + 1;
-    }
-    if (at < 0) return -1;
-    int fd = openat(at, path.c_str() + from, flags | O_CLOEXEC);
-    close(at);
-    return fd;
-}
 
 // The path of the running executable, or "" when none can be shown to be it.
 static std::string executablePath() {

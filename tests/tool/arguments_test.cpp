@@ -42,12 +42,26 @@ TEST(arguments, aBadArgumentGivesOneLineAndStatusTwo) {
         {{"bench", "--fps", "1000"}, "found '1000'"},
         {{"info", "--module"}, "missing value after '--module'"},
         {{"hashes", "--fps", "0"}, "--fps takes a whole number from 1 to 240, found '0'"},
-        {{"hashes", "--compare", "a.txt"}, "--compare takes two listings, BEFORE and AFTER, found 'a.txt'"},
+        {{"hashes", "--compare", "a.txt"}, "--compare takes BEFORE AFTER, found 'a.txt'"},
         {{"hashes", "--compare", "/no/such.txt", "/no/such.txt"}, "cannot read /no/such.txt"},
         {{"hashes", "--compare", "a", "b", "-o", "c"}, "runs nothing; it takes no '-o'"},
         {{"hashes", "--against", "/no/such.txt", "--module", fast}, "cannot read /no/such.txt"},
         {{"hashes", "--module", "/no/such.xm"}, "--module cannot be played (File not found): '/no/such.xm'"},
         {{"hashes", "--frames"}, "unknown argument '--frames'"},
+        // Every command's numbers and sizes by the same rules: nothing around them, plain digits, a
+        // lower-case x.
+        {{"still", "--at", " 1", "-o", "d"}, "--at takes seconds from 0 to 3600 (like 67.35), found ' 1'"},
+        {{"sheet", "-o", "s.png", "--every", "1 "}, "--every takes seconds from 0 to 3600 (like 67.35)"},
+        {{"capture", "-o", "a.mp4", "--size", " 100x100"}, "--size takes WIDTHxHEIGHT, each 16 to 16384"},
+        {{"capture", "-o", "a.mp4", "--size", "100x100 "}, "found '100x100 '"},
+        {{"still", "--at", "1", "-o", "d", "--size", "100X100"}, "found '100X100'"},
+        {{"bench", "--scale", "0x1p2"},
+         "--scale takes a number from 0.0625 to 16 (like 1.40625), found '0x1p2'"},
+        {{"hashes", "--fps", "+30"}, "--fps takes a whole number from 1 to 240, found '+30'"},
+        {{"bench", "--floor", " 3"}, "--floor takes a whole number from 1 to 100000, found ' 3'"},
+        {{"play", "--window", "100X100"}, "--window takes WIDTHxHEIGHT, each 16 to 16384 (like 1920x1080)"},
+        {{"play", "--scale", "1e0"}, "--scale takes fill or a number from 0.0625 to 16 (like 1.40625)"},
+        {{"play", "--from", " 4"}, "--from takes an order from 0 to 14, found ' 4'"},
     };
     for (const badCase& c : cases) {
         toolResult r = runTool(c.arguments);
@@ -65,7 +79,7 @@ TEST(arguments, everyCommandHasItsHelp) {
     toolResult all = runTool({"--help"});
     EXPECT_EQ(all.status, 0);
     for (const char* command :
-         {"capture", "still", "sheet", "play", "info", "positions", "bench", "hashes"}) {
+         {"capture", "still", "sheet", "play", "info", "positions", "bench", "framing", "hashes"}) {
         EXPECT_NE(all.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
         toolResult r = runTool({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;

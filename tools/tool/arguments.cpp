@@ -1,9 +1,7 @@
-// Argument reading shared by the commands.
+// A command's arguments: the table read, the help written from it, the values' readers.
 #include "arguments.h"
-#include "playoptions.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,61 +11,314 @@
 #include "platform/platform.h"
 #include "platform/scale.h"
 
-const char* optionValue(const command& c, int argc, char** argv, int& i) {
-    if (i + 1 >= argc) {
-        badArgument(c, "missing value after", argv[i]);
-        return nullptr;
-    }
-    i = i + 1;
-    return argv[i];
+int badArgument(const command& c, const char* message, const char* argument) {
+    std::fprintf(stderr, "paperlantern-tool %s: %s '%s' (see paperlantern-tool %s --help)\n", c.name, message,
+                 argument, c.name);
+    return 2;
 }
 
-bool wholeNumber(const command& c, const char* option, const char* text, int low, int high, int& value) {
-    char* end = nullptr;
-    errno = 0;
-    long n = std::strtol(text, &end, 10);
-    if (end == text || *end || errno || n < low || n > high) {
-        std::string message = std::string(option) + " takes a whole number from " + std::to_string(low) +
-                              " to " + std::to_string(high) + ", found";
-        badArgument(c, message.c_str(), text);
-        return false;
+// The table read
+
+static const option* optionNamed(const option* options, size_t count, const char* word) {
+    for (size_t i = 0; i < count; i++)
+        if (!std::strcmp(options[i].name, word)) return &options[i];
+    return nullptr;
+}
+
+bool readArguments(const command& c, const option* options, size_t count, int argc, char** argv,
+                   int& status) {
+    for (int i = 0; i < argc; i++)
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            printHelp(stdout, c, options, count);
+            status = 0;
+            return false;
+        }
+    status = 2;
+    for (int i = 0; i < argc; i++) {
+        // --name=value gives a one-word value in the same word.
+        std::string name = argv[i];
+        const char* joined = nullptr;
+        size_t equals = name.find('=');
+        if (name.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+            joined = argv[i] + equals + 1;
+            name.resize(equals);
+        }
+        const option* o = optionNamed(options, count, name.c_str());
+        if (!o) {
+            badArgument(c, "unknown argument", argv[i]);
+            return false;
+        }
+        if (joined) {
+            if (o->words != oneValue && o->words != optionalValue) {
+                std::string message =
+                    name + (o->value ? std::string(" takes ") + o->value : " takes no value") + ", found";
+                badArgument(c, message.c_str(), argv[i]);
+                return false;
+            }
+            if (!o->read(c, *o, &joined)) return false;
+            continue;
+        }
+        int words = o->words == oneValue ? 1 : o->words == twoValues ? 2 : 0;
+        if (o->words == optionalValue && i + 1 < argc && argv[i + 1][0] != '-') words = 1;
+        if (i + words >= argc) {
+            if (words == 1) {
+                badArgument(c, "missing value after", o->name);
+            } else {
+                std::string message = std::string(o->name) + " takes " + o->value + ", found";
+                badArgument(c, message.c_str(), i + 1 < argc ? argv[i + 1] : "none");
+            }
+            return false;
+        }
+        const char* const* values = words ? argv + i + 1 : nullptr;
+        if (!o->read(c, *o, values)) return false;
+        i += words;
     }
-    value = int(n);
+    status = 0;
     return true;
 }
 
-bool frameAtSeconds(const command& c, const char* option, const char* text, int fps, int& frame) {
-    // The digits as one decimal number: whole part and fraction, no sign, no exponent.
-    std::string whole, fraction;
-    const char* p = text;
-    while (*p >= '0' && *p <= '9') whole += *p++;
-    if (*p == '.') {
-        p++;
-        while (*p >= '0' && *p <= '9') fraction += *p++;
+// The help written
+
+static const int helpWidth = 100;   // the columns the help's lines keep within
+static const int widestLabel = 22;  // option labels up to this long have their text beside them
+
+static std::string labelOf(const option& o) {
+    std::string label = o.name;
+    if (o.value)
+        label += std::string(" ") + (o.words == optionalValue ? "[" : "") + o.value +
+                 (o.words == optionalValue ? "]" : "");
+    return label;
+}
+
+void printHelp(FILE* out, const command& c, const option* options, size_t count) {
+    std::fputs(c.usage, out);
+    std::fprintf(out, "\n%s", c.about);
+    size_t column = 0;  // where every option's text begins: after the widest label that fits
+    for (size_t i = 0; i < count; i++) {
+        size_t width = labelOf(options[i]).size();
+        if (width <= size_t(widestLabel)) column = std::max(column, width);
     }
-    bool plain = !*p && !(whole.empty() && fraction.empty());
+    column += 4;  // two spaces before the label, two after it
+    if (count) std::fprintf(out, "\n");
+    for (size_t i = 0; i < count; i++) {
+        std::string line = "  " + labelOf(options[i]) + "  ";
+        line.resize(std::max(line.size(), column), ' ');
+        // The words, wrapped: each line as full as the width allows, the next at the column.
+        const char* p = options[i].help;
+        bool first = true;
+        while (*p) {
+            const char* end = std::strchr(p, ' ');
+            if (!end) end = p + std::strlen(p);
+            size_t word = size_t(end - p);
+            if (!first && line.size() + 1 + word > size_t(helpWidth)) {
+                std::fprintf(out, "%s\n", line.c_str());
+                line.assign(column, ' ');
+                first = true;
+            }
+            if (!first) line += ' ';
+            line.append(p, word);
+            first = false;
+            p = *end ? end + 1 : end;
+        }
+        std::fprintf(out, "%s\n", line.c_str());
+    }
+    if (c.notes) std::fprintf(out, "\n%s", c.notes);
+}
+
+// The values read
+
+bool readSeconds(const char* text, seconds& s) {
+    if (!plainDecimal(text)) return false;
+    std::string whole(text, std::strspn(text, "0123456789"));
+    const char* point = text + whole.size();
+    std::string fraction = *point == '.' ? point + 1 : "";
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));  // leading zeros
     bool fractionZero = fraction.find_first_not_of('0') == std::string::npos;
     bool withinAnHour =
         whole.size() < 4 || (whole.size() == 4 && (whole < "3600" || (whole == "3600" && fractionZero)));
-    if (!plain || !withinAnHour) {
-        std::string message = std::string(option) + " takes seconds from 0 to 3600 (like 67.35), found";
-        badArgument(c, message.c_str(), text);
-        return false;
-    }
+    if (!withinAnHour) return false;
+    s.whole = whole;
+    s.fraction = fraction;
+    s.text = text;
+    return true;
+}
+
+int frameAt(const seconds& s, int fps) {
     // floor(seconds × fps): every digit times fps, exactly, right to left with the carry; the point
     // stays where it was, so the product's whole part is what lies left of the fraction's digits.
-    std::string digits = whole + fraction, product(digits.size(), '0');
+    std::string digits = s.whole + s.fraction, product(digits.size(), '0');
     int carry = 0;
     for (size_t k = digits.size(); k-- > 0;) {
         int d = (digits[k] - '0') * fps + carry;
         product[k] = char('0' + d % 10);
         carry = d / 10;
     }
-    std::string wholeProduct = std::to_string(carry) + product.substr(0, whole.size());
-    frame = std::stoi(wholeProduct);  // at most 3600 × 240
+    std::string wholeProduct = std::to_string(carry) + product.substr(0, s.whole.size());
+    return std::stoi(wholeProduct);  // at most 3600 × 240
+}
+
+// The options' readers
+
+static bool setSwitch(const command&, const option& o, const char* const*) {
+    *static_cast<int*>(o.target) = o.set;
     return true;
 }
+
+static bool setBool(const command&, const option& o, const char* const*) {
+    *static_cast<bool*>(o.target) = true;
+    return true;
+}
+
+static bool setText(const command&, const option& o, const char* const* values) {
+    *static_cast<const char**>(o.target) = values[0];
+    return true;
+}
+
+static bool setPair(const command&, const option& o, const char* const* values) {
+    auto* pair = static_cast<const char**>(o.target);
+    pair[0] = values[0];
+    pair[1] = values[1];
+    return true;
+}
+
+static bool setWhole(const command& c, const option& o, const char* const* values) {
+    if (readWhole(values[0], int(o.low), int(o.high), *static_cast<int*>(o.target))) return true;
+    std::string message = std::string(o.name) + " takes " + o.phrase + " from " + std::to_string(int(o.low)) +
+                          " to " + std::to_string(int(o.high)) + ", found";
+    badArgument(c, message.c_str(), values[0]);
+    return false;
+}
+
+static bool badSeconds(const command& c, const option& o, const char* text) {
+    std::string message = std::string(o.name) + " takes seconds from 0 to 3600 (like 67.35), found";
+    badArgument(c, message.c_str(), text);
+    return false;
+}
+
+static bool setSeconds(const command& c, const option& o, const char* const* values) {
+    seconds s;
+    if (!readSeconds(values[0], s)) return badSeconds(c, o, values[0]);
+    *static_cast<std::optional<seconds>*>(o.target) = s;
+    return true;
+}
+
+static bool addSeconds(const command& c, const option& o, const char* const* values) {
+    seconds s;
+    if (!readSeconds(values[0], s)) return badSeconds(c, o, values[0]);
+    static_cast<std::vector<seconds>*>(o.target)->push_back(s);
+    return true;
+}
+
+// One of --size and --scale: a second is refused, whichever comes first.
+static bool onlyOne(const command& c, const option& o, framesize& size) {
+    if (!size.given) {
+        size.given = o.name;
+        return true;
+    }
+    std::string message = std::string(o.name) + " after " + size.given + ": give one of them, found";
+    badArgument(c, message.c_str(), o.name);
+    return false;
+}
+
+static bool setSize(const command& c, const option& o, const char* const* values) {
+    framesize& size = *static_cast<framesize*>(o.target);
+    if (!onlyOne(c, o, size)) return false;
+    if (!readSize(values[0], size.width, size.height)) {
+        badArgument(c, "--size takes WIDTHxHEIGHT, each 16 to 16384 (like 1440x1080), found", values[0]);
+        return false;
+    }
+    // The scale that fills the frame; a hair less where rounding would overflow it.
+    size.scale = fillingScale(size.width, size.height);
+    while (scaledLength(displayWidth, size.scale) > size.width ||
+           scaledLength(displayHeight, size.scale) > size.height)
+        size.scale = std::nextafter(size.scale, 0.0f);
+    return true;
+}
+
+static bool setScale(const command& c, const option& o, const char* const* values) {
+    framesize& size = *static_cast<framesize*>(o.target);
+    if (!onlyOne(c, o, size)) return false;
+    double s = 0;
+    if (!readDecimal(values[0], 0.0625, 16, s)) {
+        badArgument(c, "--scale takes a number from 0.0625 to 16 (like 1.40625), found", values[0]);
+        return false;
+    }
+    size.scale = float(s);
+    size.width = scaledLength(displayWidth, size.scale);
+    size.height = scaledLength(displayHeight, size.scale);
+    return true;
+}
+
+// The options
+
+static option optionOf(const char* name, const char* value, const char* help, optionreader read, void* target,
+                       optionwords words) {
+    option o = {name, value, help, read, target};
+    o.words = words;
+    return o;
+}
+
+option switchOption(const char* name, const char* help, int& target, int set) {
+    option o = optionOf(name, nullptr, help, setSwitch, &target, noValue);
+    o.set = set;
+    return o;
+}
+
+option switchOption(const char* name, const char* help, bool& target) {
+    return optionOf(name, nullptr, help, setBool, &target, noValue);
+}
+
+option textOption(const char* name, const char* value, const char* help, const char*& target) {
+    return optionOf(name, value, help, setText, &target, oneValue);
+}
+
+option pairOption(const char* name, const char* value, const char* help, const char* (&target)[2]) {
+    return optionOf(name, value, help, setPair, target, twoValues);
+}
+
+option wholeOption(const char* name, const char* value, const char* help, int& target, int low, int high,
+                   const char* phrase) {
+    option o = optionOf(name, value, help, setWhole, &target, oneValue);
+    o.low = low;
+    o.high = high;
+    o.phrase = phrase;
+    return o;
+}
+
+option secondsOption(const char* name, const char* value, const char* help, std::optional<seconds>& target) {
+    return optionOf(name, value, help, setSeconds, &target, oneValue);
+}
+
+option secondsOption(const char* name, const char* value, const char* help, std::vector<seconds>& target) {
+    return optionOf(name, value, help, addSeconds, &target, oneValue);
+}
+
+option moduleOption(const char*& module, const char* help) {
+    return textOption("--module", "PATH", help, module);
+}
+
+option sizeOption(framesize& size) {
+    return optionOf(
+        "--size", "WxH",
+        "frames of W x H pixels, 16 to 16384 each (default 1024x768): the show drawn at the scale "
+        "that fills them, letterboxed on black where they are not 4:3",
+        setSize, &size, oneValue);
+}
+
+option scaleOption(framesize& size) {
+    return optionOf("--scale", "S",
+                    "the show drawn at S times 1024 x 768 (0.0625 to 16), frames of that size", setScale,
+                    &size, oneValue);
+}
+
+option multisampleOption(int& multisample) {
+    return switchOption("--no-multisample",
+                        "no smoothing of edges (from scale 1.5 on the show has 4 samples per pixel where the "
+                        "GL offers them)",
+                        multisample, 0);
+}
+
+// The module
 
 std::string modulePath(const char* given) { return given ? std::string(given) : bundleModulePath(); }
 
@@ -78,46 +329,5 @@ int refuseModule(const command& c, const char* given, const std::string& path, c
     }
     std::fprintf(stderr, "paperlantern-tool %s: the bundle's module %s cannot be played (%s)\n", c.name,
                  path.c_str(), why);
-    return 1;
-}
-
-int sizeOption(const command& c, int argc, char** argv, int& i, framesize& size) {
-    const char* a = argv[i];
-    if (!std::strcmp(a, "--no-multisample")) {
-        size.multisample = 0;
-        return 1;
-    }
-    bool bySize = !std::strcmp(a, "--size");
-    if (!bySize && std::strcmp(a, "--scale")) return 0;
-    if (size.given) {
-        std::string message = std::string(a) + " after " + size.given + ": give one of them, found";
-        badArgument(c, message.c_str(), a);
-        return -1;
-    }
-    const char* v = optionValue(c, argc, argv, i);
-    if (!v) return -1;
-    size.given = bySize ? "--size" : "--scale";
-    if (bySize) {
-        if (!readSize(v, size.width, size.height)) {
-            badArgument(c, "--size takes WIDTHxHEIGHT, each 16 to 16384 (like 1440x1080), found", v);
-            return -1;
-        }
-        // The scale that fills the frame; a hair less where rounding would overflow it.
-        size.scale = fillingScale(size.width, size.height);
-        while (scaledLength(displayWidth, size.scale) > size.width ||
-               scaledLength(displayHeight, size.scale) > size.height)
-            size.scale = std::nextafter(size.scale, 0.0f);
-        return 1;
-    }
-    char* end = nullptr;
-    errno = 0;
-    double s = std::strtod(v, &end);
-    if (end == v || *end || errno || !(s >= 0.0625 && s <= 16)) {
-        badArgument(c, "--scale takes a number from 0.0625 to 16 (like 1.40625), found", v);
-        return -1;
-    }
-    size.scale = float(s);
-    size.width = scaledLength(displayWidth, size.scale);
-    size.height = scaledLength(displayHeight, size.scale);
     return 1;
 }

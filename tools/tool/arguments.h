@@ -1,21 +1,112 @@
-// Argument reading shared by the commands: option values, numbers and the module to play.
+// A command's arguments: a table of options, each with the reader of its value, from which the
+// command's help is written too.
 //
-// Each reader prints the command's one error line (badArgument) and returns false when the
-// argument is wrong; the command then returns status 2.
+//   const char* output = nullptr;
+//   int fps = 60;
+//   const option options[] = {
+//       textOption("-o", "FILE", "the file to write", output),
+//       wholeOption("--fps", "N", "frames a second, 1 to 240 (default 60)", fps, 1, 240),
+//   };
+//   int status = 0;
+//   if (!readArguments(someCommand, options, argc, argv, status)) return status;
+//
+// Every value is read by the same strict rules: nothing around it (no spaces), whole numbers and
+// decimals in plain digits (no sign, exponent or hexadecimal), sizes as WIDTHxHEIGHT with a
+// lower-case x. A wrong argument gets one line on standard error, "paperlantern-tool COMMAND:
+// ... (see paperlantern-tool COMMAND --help)", and the command returns status 2.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "commands.h"
+#include "base/values.h"
 
-// The value after the option at argv[i], moving i onto it; null when the option is the last word.
-const char* optionValue(const command& c, int argc, char** argv, int& i);
-// A whole number from low to high.
-bool wholeNumber(const command& c, const char* option, const char* text, int low, int high, int& value);
-// A time in seconds from 0 to an hour, written as a plain decimal (digits, a point, digits), and the
-// frame on screen then at fps frames a second: floor(seconds × fps), from the decimal digits
-// themselves, so "67.35" at 60 is frame 4041 (a double of 67.35 lies below it and gives 4040).
-bool frameAtSeconds(const command& c, const char* option, const char* text, int fps, int& frame);
+// A command of paperlantern-tool. It gets the arguments after its name and returns the process
+// status: 0 done, 1 failed, 2 bad arguments (after one line on standard error saying what was wrong).
+struct command {
+    const char* name;
+    const char* summary;  // one line for the program's help
+    const char* usage;    // the help's first lines: "usage: paperlantern-tool NAME ..."
+    const char* about;    // what the command does, printed between the usage and the options
+    const char* notes;    // printed after the options, or null
+    int (*run)(int argc, char** argv);
+};
+
+// Prints "paperlantern-tool NAME: MESSAGE 'ARGUMENT'" and the hint to --help on standard error;
+// returns 2.
+int badArgument(const command& c, const char* message, const char* argument);
+
+// How many words follow an option's name.
+enum optionwords {
+    noValue,        // a switch
+    oneValue,       // always one
+    optionalValue,  // one when the next word does not begin with '-'
+    twoValues,      // always two
+};
+
+struct option;
+// Reads an option's values (o.words of them; none for a switch or an optional value not given)
+// into its target. False after the command's one error line.
+typedef bool (*optionreader)(const command& c, const option& o, const char* const* values);
+
+struct option {
+    const char* name;              // "--fps", "-o"
+    const char* value;             // its value as the help names it ("N", "FILE"); null for a switch
+    const char* help;              // what it does, in words: the help wraps them
+    optionreader read;             // sets the target
+    void* target;                  // a variable of the command's run
+    optionwords words = oneValue;  // the words after the name
+    double low = 0, high = 0;      // the range of a number
+    int set = 1;                   // the value a switch sets
+    const char* phrase = nullptr;  // what a number is, for its error line ("a whole number")
+};
+
+// Reads argv against the table: each option's name, then its value words, or --name=value in one
+// word for an option of one value. True when every word was read: the command goes on. False when it
+// is to return status at once: 0 after printing its help (--help or -h anywhere), 2 after the one
+// line on a bad argument (an unknown word, a missing or wrong value).
+bool readArguments(const command& c, const option* options, size_t count, int argc, char** argv, int& status);
+template <size_t n>
+bool readArguments(const command& c, const option (&options)[n], int argc, char** argv, int& status) {
+    return readArguments(c, options, n, argc, argv, status);
+}
+// The command's help: its usage and about, one entry per option, its notes.
+void printHelp(FILE* out, const command& c, const option* options, size_t count);
+
+// The values' readers, by the same rules everywhere (base/values.h: readWhole, readDecimal, readSize),
+// and seconds by those rules too.
+// A time in seconds as written, a plain decimal from 0 to 3600, kept digit for digit.
+struct seconds {
+    std::string whole;           // its digits before the point, leading zeros dropped
+    std::string fraction;        // its digits after the point
+    const char* text = nullptr;  // as it was written
+};
+bool readSeconds(const char* text, seconds& s);
+// The frame on screen at that time at fps frames a second, floor(seconds × fps), from the decimal
+// digits themselves: "67.35" at 60 is frame 4041 (the double nearest 67.35 lies below it and gives 4040).
+int frameAt(const seconds& s, int fps);
+
+// The options, by what their value is.
+// A switch: target ← set.
+option switchOption(const char* name, const char* help, int& target, int set = 1);
+option switchOption(const char* name, const char* help, bool& target);
+// A word taken as it stands (a path).
+option textOption(const char* name, const char* value, const char* help, const char*& target);
+// Two words taken as they stand.
+option pairOption(const char* name, const char* value, const char* help, const char* (&target)[2]);
+// A whole number from low to high; phrase names it in the error line.
+option wholeOption(const char* name, const char* value, const char* help, int& target, int low, int high,
+                   const char* phrase = "a whole number");
+// Seconds (readSeconds), once or each time the option is given.
+option secondsOption(const char* name, const char* value, const char* help, std::optional<seconds>& target);
+option secondsOption(const char* name, const char* value, const char* help, std::vector<seconds>& target);
+// --module PATH: another XM module instead of the bundle's own.
+option moduleOption(const char*& module,
+                    const char* help = "play this XM module instead of the bundle's own");
+
 // The picture of a run: the show drawn at a render scale, in frames of a size (the drawable
 // letterboxed on black in them where they are not 4:3).
 struct framesize {
@@ -24,15 +115,10 @@ struct framesize {
     int multisample = 1;             // 4 samples per pixel from scale 1.5 on, where the GL offers them
     const char* given = nullptr;     // the option that set it: "--size" or "--scale", or null
 };
-// Reads --size WxH, --scale S or --no-multisample at argv[i]: 1 when it was one of them (i is then on
-// its last word), 0 when argv[i] is none of them, -1 after the command's error line (status 2).
-int sizeOption(const command& c, int argc, char** argv, int& i, framesize& size);
-// The help lines of those options, for the commands' help texts.
-#define SIZE_OPTIONS_HELP                                                                               \
-    "  --size WxH     frames of W x H pixels, 16 to 16384 each (default 1024x768): the show drawn at\n" \
-    "                 the scale that fills them, letterboxed on black where they are not 4:3\n"         \
-    "  --scale S      the show drawn at S times 1024 x 768 (0.0625 to 16), frames of that size\n"       \
-    "  --no-multisample  no smoothing of edges (from scale 1.5 on the show has 4 samples per pixel)\n"
+// --size WxH, --scale S (one of them) and --no-multisample.
+option sizeOption(framesize& size);
+option scaleOption(framesize& size);
+option multisampleOption(int& multisample);
 
 // The module to play: the one given after --module (null for none) or the bundle's own
 // Contents/Resources/TUNDRAS.XM.

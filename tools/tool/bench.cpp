@@ -1,7 +1,7 @@
 // bench: what a frame of the show costs on the offscreen backend, scene window by scene window.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -100,6 +100,12 @@ void add(tally& t, const glcounts& c) {
     }
 }
 
+std::string lowerCase(const char* label) {
+    std::string lower = label;
+    for (char& ch : lower) ch = char(std::tolower(ch));
+    return lower;
+}
+
 void printTally(const char* name, const tally& t) {
     if (!t.frames) return;
     double n = t.frames;
@@ -111,138 +117,119 @@ void printTally(const char* name, const tally& t) {
 }
 
 // bench --count: the show once through with GL's work counted, per window, instead of timed.
-int count(const char* module, const std::string& path, int fps, const framesize& size) {
-    if (int status = beginRun(benchCommand, module, path, fps, size)) return status;
-    std::vector<tally> windows(size_t(sceneWindowCount) + 1);  // the last: rows between scenes
+struct counting {
+    std::vector<tally> windows =
+        std::vector<tally>(size_t(sceneWindowCount) + 1);  // the last: between scenes
     tally all;
-    startCounting();
-    while (showGoesOn()) {
-        directFrame();
-        int window = windowAt(musicOrder(), musicRow());
-        glcounts c = takeCounts();
-        swapBuffers();
-        if (!showGoesOn()) break;  // the frame that hears the end is not the show's
-        add(windows[window < 0 ? size_t(sceneWindowCount) : size_t(window)], c);
-        add(all, c);
-    }
-    stopCounting();
-    endRun();
+};
+
+void countFrame(int, void* user) {
+    auto* c = static_cast<counting*>(user);
+    int window = windowAt(musicOrder(), musicRow());
+    glcounts counts = takeCounts();
+    add(c->windows[window < 0 ? size_t(sceneWindowCount) : size_t(window)], counts);
+    add(c->all, counts);
+}
+
+void printCounts(const counting& c) {
     std::printf("per frame, on average over the window's frames (fragments also in its heaviest frame)\n\n");
     std::printf("%-22s %6s  %6s %6s %7s %6s %6s %6s  %-23s  %5s %5s\n", "", "", "GL", "list", "", "", "",
                 "wide", "fragments, millions", "tex", "");
     std::printf("%-22s %6s  %6s %6s %7s %6s %6s %6s  %6s %6s %7s  %5s %5s\n", "window", "frames", "calls",
                 "replay", "verts", "tris", "lines", "smooth", "all", "most", "blended", "copy", "clear");
-    std::string lower;
-    for (int i = 0; i < sceneWindowCount; i++) {
-        lower = sceneWindows[i].label;
-        for (char& ch : lower) ch = char(std::tolower(ch));
-        printTally(lower.c_str(), windows[size_t(i)]);
-    }
-    printTally("between scenes", windows.back());
-    printTally("whole show", all);
+    for (int i = 0; i < sceneWindowCount; i++)
+        printTally(lowerCase(sceneWindows[i].label).c_str(), c.windows[size_t(i)]);
+    printTally("between scenes", c.windows.back());
+    printTally("whole show", c.all);
+}
+
+int countShow(const char* module, const std::string& path, int fps, const framesize& size) {
+    if (int status = beginRun(benchCommand, module, path, fps, size)) return status;
+    counting c;
+    framehooks hooks;
+    hooks.shown = countFrame;
+    hooks.user = &c;
+    startCounting();
+    runFrames(hooks);
+    stopCounting();
+    endRun();
+    printCounts(c);
     return 0;
 }
 
-int run(int argc, char** argv) {
-    const char* module = nullptr;
-    const char* marksPath = nullptr;
-    int fps = 60;
-    bool counted = false;
-    int floorEvery = 0;  // --floor: every this many frames
-    framesize size;
-    for (int i = 0; i < argc; i++) {
-        const char* a = argv[i];
-        if (int read = sizeOption(benchCommand, argc, argv, i, size)) {
-            if (read < 0) return 2;
-            continue;
-        }
-        const char* v = nullptr;
-        if (!std::strcmp(a, "--module")) {
-            if (!(module = optionValue(benchCommand, argc, argv, i))) return 2;
-        } else if (!std::strcmp(a, "--fps")) {
-            if (!(v = optionValue(benchCommand, argc, argv, i)) ||
-                !wholeNumber(benchCommand, "--fps", v, 1, 240, fps))
-                return 2;
-        } else if (!std::strcmp(a, "--count")) {
-            counted = true;
-        } else if (!std::strcmp(a, "--floor")) {
-            if (!(v = optionValue(benchCommand, argc, argv, i)) ||
-                !wholeNumber(benchCommand, "--floor", v, 1, 100000, floorEvery))
-                return 2;
-        } else if (!std::strcmp(a, "--marks")) {
-            if (!(marksPath = optionValue(benchCommand, argc, argv, i))) return 2;
-        } else {
-            return badArgument(benchCommand, "unknown argument", a);
-        }
-    }
-    std::string path = modulePath(module);
-    if (counted) return count(module, path, fps, size);
-    FILE* marks = nullptr;
-    if (marksPath && !(marks = std::fopen(marksPath, "w"))) {
-        std::fprintf(stderr, "paperlantern-tool bench: cannot write %s\n", marksPath);
-        return 1;
-    }
-    if (marks) {  // the windows' names first, "-1" for the rows between scenes
-        for (int i = 0; i < sceneWindowCount; i++) std::fprintf(marks, "# %d %s\n", i, sceneWindows[i].label);
-        std::fprintf(marks, "# -1 BETWEEN SCENES\n");
-    }
-    double startUp = nowMs();
-    if (int status = beginRun(benchCommand, module, path, fps, size)) return status;
-    glFinish();
-    startUp = nowMs() - startUp;
-    int samples = drawableSamples();
-
-    std::vector<costs> windows(size_t(sceneWindowCount) + 1);  // the last: rows between scenes
+// bench: the show once through with every frame timed, per window.
+struct timing {
+    std::vector<costs> windows =
+        std::vector<costs>(size_t(sceneWindowCount) + 1);  // the last: between scenes
     costs all;
-    for (int frame = 0; showGoesOn(); frame++) {
-        // The window is the one heard as the frame starts: ask at the frame's own time.
-        int64_t allocationsBefore = allocationsMade(), anywhereBefore = allocationsAnywhere();
-        double w0 = workMs();
-        double t0 = nowMs();
-        directFrame();
-        double t1 = nowMs();
-        glFinish();  // the rasteriser's share: what the GL still had to do after the last call
-        double t2 = nowMs();
-        double w2 = workMs();
-        int window = windowAt(musicOrder(), musicRow());
-        // The frame's start on the monotonic clock, as perf record -k CLOCK_MONOTONIC stamps its samples.
-        if (marks) std::fprintf(marks, "%.6f %d\n", t0 / 1000.0, window);
-        floorcost floor;
-        if (floorEvery && frame % floorEvery == 0 && showGoesOn()) floor = measureFloor();
-        swapBuffers();
-        int64_t allocated = allocationsMade() - allocationsBefore;
-        int64_t driverAllocated = allocationsAnywhere() - anywhereBefore - allocated;
-        // The bare frame, in the same run: a clear and a glFinish, nothing drawn and nothing presented.
-        double t3 = nowMs();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glFinish();
-        double bare = nowMs() - t3;
-        if (!showGoesOn()) break;  // the frame that hears the end is not the show's
-        costs& w = windows[window < 0 ? size_t(sceneWindowCount) : size_t(window)];
-        for (costs* c : {&w, &all}) {
-            c->cpu.push_back(t1 - t0);
-            c->gl.push_back(t2 - t1);
-            c->work.push_back(w2 - w0);
-            c->bare.push_back(bare);
-            if (floor.ms >= 0) {
-                c->floorFrame.push_back(t2 - t0);
-                c->floorMs.push_back(floor.ms);
-                c->floorTriangles.push_back(floor.triangles);
-                c->floorLines.push_back(floor.lines);
-            }
-            if (frame >= fps) {
-                c->allocations += allocated;
-                c->driverAllocations += driverAllocated;
-                c->framesCounted++;
-            }
+    int fps = 60;
+    int floorEvery = 0;     // --floor: every this many frames
+    FILE* marks = nullptr;  // --marks
+    // The frame being timed: its window, clocks and counters, from before it is drawn on.
+    int window = -1;
+    int64_t allocationsBefore = 0, anywhereBefore = 0;
+    double w0 = 0, t0 = 0, t1 = 0, t2 = 0, w2 = 0;
+    floorcost floor;
+};
+
+bool startClocks(int, void* user) {
+    auto* t = static_cast<timing*>(user);
+    t->allocationsBefore = allocationsMade();
+    t->anywhereBefore = allocationsAnywhere();
+    t->w0 = workMs();
+    t->t0 = nowMs();
+    return true;
+}
+
+// The frame's own time, then the GL's share: what it still had to do after the frame's last call.
+void finishFrame(int frame, void* user) {
+    auto* t = static_cast<timing*>(user);
+    t->t1 = nowMs();
+    glFinish();
+    t->t2 = nowMs();
+    t->w2 = workMs();
+    // The window is the one heard as the frame starts: ask at the frame's own time.
+    t->window = windowAt(musicOrder(), musicRow());
+    // The frame's start on the monotonic clock, as perf record -k CLOCK_MONOTONIC stamps its samples.
+    if (t->marks) std::fprintf(t->marks, "%.6f %d\n", t->t0 / 1000.0, t->window);
+    t->floor = floorcost();
+    if (t->floorEvery && frame % t->floorEvery == 0) t->floor = measureFloor();
+}
+
+// The frame's allocations and the bare frame beside it, then everything put in its window.
+void recordFrame(int frame, void* user) {
+    auto* t = static_cast<timing*>(user);
+    int64_t allocated = allocationsMade() - t->allocationsBefore;
+    int64_t driverAllocated = allocationsAnywhere() - t->anywhereBefore - allocated;
+    // The bare frame, in the same run: a clear and a glFinish, nothing drawn and nothing presented.
+    double t3 = nowMs();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+    double bare = nowMs() - t3;
+    costs& w = t->windows[t->window < 0 ? size_t(sceneWindowCount) : size_t(t->window)];
+    for (costs* c : {&w, &t->all}) {
+        c->cpu.push_back(t->t1 - t->t0);
+        c->gl.push_back(t->t2 - t->t1);
+        c->work.push_back(t->w2 - t->w0);
+        c->bare.push_back(bare);
+        if (t->floor.ms >= 0) {
+            c->floorFrame.push_back(t->t2 - t->t0);
+            c->floorMs.push_back(t->floor.ms);
+            c->floorTriangles.push_back(t->floor.triangles);
+            c->floorLines.push_back(t->floor.lines);
+        }
+        if (frame >= t->fps) {
+            c->allocations += allocated;
+            c->driverAllocations += driverAllocated;
+            c->framesCounted++;
         }
     }
-    releaseFloor();
-    endRun();
-    if (marks) std::fclose(marks);
-    double bareMedian = spreadOf(all.bare).median;
-    if (bareMedian <= 0) bareMedian = 1e-3;
+}
 
+void printTimes(const timing& t, const framesize& size, int samples, double startUp) {
+    double bareMedian = spreadOf(t.all.bare).median;
+    if (bareMedian <= 0) bareMedian = 1e-3;
+    const costs& all = t.all;
     std::printf("frames of %d x %d: the show at scale %g, %d x %d, %s\n", size.width, size.height,
                 double(size.scale), scaledLength(displayWidth, size.scale),
                 scaledLength(displayHeight, size.scale),
@@ -259,49 +246,110 @@ int run(int argc, char** argv) {
     std::printf("%-22s %6s  %6s %6s %7s  %6s %6s %7s  %7s %7s  %6s %6s  %5s  %7s\n", "window", "frames",
                 "median", "p99", "worst", "median", "p99", "worst", "median", "p99", "median", "p99", "%",
                 "/frame");
-    std::string lower;
-    for (int i = 0; i < sceneWindowCount; i++) {
-        lower = sceneWindows[i].label;
-        for (char& ch : lower) ch = char(std::tolower(ch));
-        printRow(lower.c_str(), windows[size_t(i)], bareMedian);
-    }
-    printRow("between scenes", windows.back(), bareMedian);
+    for (int i = 0; i < sceneWindowCount; i++)
+        printRow(lowerCase(sceneWindows[i].label).c_str(), t.windows[size_t(i)], bareMedian);
+    printRow("between scenes", t.windows.back(), bareMedian);
     printRow("whole show", all, bareMedian);
-    if (floorEvery) {
-        std::printf(
-            "\nthe floor, every %d frames: each sampled frame's triangles and lines drawn again from vertex\n"
-            "buffers, one call per kind; beside it the frame itself (cpu + gl) and the heaviest frame\n\n",
-            floorEvery);
-        std::printf("%-22s %6s  %7s %6s  %-15s  %-15s  %-22s\n", "", "", "", "", "frame ms", "floor ms",
-                    "heaviest frame");
-        std::printf("%-22s %6s  %7s %6s  %7s %7s  %7s %7s  %7s %7s %6s\n", "window", "frames", "tris",
-                    "lines", "median", "most", "median", "most", "frame", "floor", "ratio");
-        for (int i = 0; i <= sceneWindowCount; i++) {
-            const costs& c = i < sceneWindowCount ? windows[size_t(i)] : all;
-            if (c.floorMs.empty()) continue;
-            lower = i < sceneWindowCount ? sceneWindows[i].label : "WHOLE SHOW";
-            for (char& ch : lower) ch = char(std::tolower(ch));
-            size_t heaviest =
-                size_t(std::max_element(c.floorFrame.begin(), c.floorFrame.end()) - c.floorFrame.begin());
-            spread frameSpread = spreadOf(c.floorFrame), floorSpread = spreadOf(c.floorMs);
-            std::printf("%-22s %6zu  %7d %6d  %7.2f %7.2f  %7.2f %7.2f  %7.2f %7.2f %5.2fx\n", lower.c_str(),
-                        c.floorMs.size(), c.floorTriangles[heaviest], c.floorLines[heaviest],
-                        frameSpread.median, frameSpread.worst, floorSpread.median, floorSpread.worst,
-                        c.floorFrame[heaviest], c.floorMs[heaviest],
-                        c.floorFrame[heaviest] / c.floorMs[heaviest]);
-        }
+}
+
+void printFloors(const timing& t) {
+    std::printf(
+        "\nthe floor, every %d frames: each sampled frame's triangles and lines drawn again from vertex\n"
+        "buffers, one call per kind; beside it the frame itself (cpu + gl) and the heaviest frame\n\n",
+        t.floorEvery);
+    std::printf("%-22s %6s  %7s %6s  %-15s  %-15s  %-22s\n", "", "", "", "", "frame ms", "floor ms",
+                "heaviest frame");
+    std::printf("%-22s %6s  %7s %6s  %7s %7s  %7s %7s  %7s %7s %6s\n", "window", "frames", "tris", "lines",
+                "median", "most", "median", "most", "frame", "floor", "ratio");
+    for (int i = 0; i <= sceneWindowCount; i++) {
+        const costs& c = i < sceneWindowCount ? t.windows[size_t(i)] : t.all;
+        if (c.floorMs.empty()) continue;
+        std::string name = lowerCase(i < sceneWindowCount ? sceneWindows[i].label : "WHOLE SHOW");
+        size_t heaviest =
+            size_t(std::max_element(c.floorFrame.begin(), c.floorFrame.end()) - c.floorFrame.begin());
+        spread frameSpread = spreadOf(c.floorFrame), floorSpread = spreadOf(c.floorMs);
+        std::printf("%-22s %6zu  %7d %6d  %7.2f %7.2f  %7.2f %7.2f  %7.2f %7.2f %5.2fx\n", name.c_str(),
+                    c.floorMs.size(), c.floorTriangles[heaviest], c.floorLines[heaviest], frameSpread.median,
+                    frameSpread.worst, floorSpread.median, floorSpread.worst, c.floorFrame[heaviest],
+                    c.floorMs[heaviest], c.floorFrame[heaviest] / c.floorMs[heaviest]);
     }
+}
+
+int timeShow(const char* module, const std::string& path, const char* marksPath, const framesize& size,
+             timing& t) {
+    if (marksPath && !(t.marks = std::fopen(marksPath, "w"))) {
+        std::fprintf(stderr, "paperlantern-tool bench: cannot write %s\n", marksPath);
+        return 1;
+    }
+    if (t.marks) {  // the windows' names first, "-1" for the rows between scenes
+        for (int i = 0; i < sceneWindowCount; i++)
+            std::fprintf(t.marks, "# %d %s\n", i, sceneWindows[i].label);
+        std::fprintf(t.marks, "# -1 BETWEEN SCENES\n");
+    }
+    double startUp = nowMs();
+    if (int status = beginRun(benchCommand, module, path, t.fps, size)) return status;
+    glFinish();
+    startUp = nowMs() - startUp;
+    int samples = drawableSamples();
+    framehooks hooks;
+    hooks.before = startClocks;
+    hooks.shown = finishFrame;
+    hooks.presented = recordFrame;
+    hooks.user = &t;
+    runFrames(hooks);
+    // The frame that heard the end is marked too, outside every window, so that a profile puts its
+    // samples and the teardown's there rather than in the credits.
+    if (t.marks) std::fprintf(t.marks, "%.6f %d\n", t.t0 / 1000.0, windowAt(musicOrder(), musicRow()));
+    releaseFloor();
+    endRun();
+    if (t.marks) std::fclose(t.marks);
+    printTimes(t, size, samples, startUp);
+    if (t.floorEvery) printFloors(t);
     return 0;
+}
+
+int run(int argc, char** argv) {
+    const char* module = nullptr;
+    const char* marksPath = nullptr;
+    bool counted = false;
+    framesize size;
+    timing t;
+    const option options[] = {
+        switchOption("--count",
+                     "count instead of time what each frame asks of GL, per window: GL calls, display-list "
+                     "replays, vertices, triangles (a quad is two), lines, lines drawn wide and smooth, "
+                     "fragments (samples that passed: all, in the heaviest frame, and those drawn with "
+                     "blending on), texture copies and clears",
+                     counted),
+        wholeOption("--floor", "N",
+                    "every N frames, also the frame's floor: its triangles and lines as GL's feedback mode "
+                    "reports them, drawn again from vertex buffers in one call per kind with the depth test "
+                    "and 4-pixel smooth lines; a table of the sampled frames against their floors follows",
+                    t.floorEvery, 1, 100000),
+        textOption("--marks", "FILE",
+                   "write each frame's start (seconds on the monotonic clock) and its window number to FILE, "
+                   "to sort a perf recording of the run into the windows (scripts/profile-windows does)",
+                   marksPath),
+        wholeOption("--fps", "N", "frames a second of the run, 1 to 240 (default 60)", t.fps, 1, 240),
+        sizeOption(size),
+        scaleOption(size),
+        multisampleOption(size.multisample),
+        moduleOption(module),
+    };
+    int status = 0;
+    if (!readArguments(benchCommand, options, argc, argv, status)) return status;
+    std::string path = modulePath(module);
+    if (counted) return countShow(module, path, t.fps, size);
+    return timeShow(module, path, marksPath, size, t);
 }
 
 }  // namespace
 
 const command benchCommand = {
-    "bench", "the cost of a frame per scene window, beside a bare frame",
-    "usage: paperlantern-tool bench [--count | --floor N | --marks FILE] [--fps N] [--size WxH | --scale S] "
-    "[--module "
-    "PATH]\n"
-    "\n"
+    "bench",
+    "the cost of a frame per scene window, beside a bare frame",
+    "usage: paperlantern-tool bench [--count | --floor N | --marks FILE] [--fps N] [--size WxH | --scale S]\n"
+    "                              [--module PATH]\n",
     "Runs the whole show deterministically on the offscreen backend and prints, per scene window,\n"
     "the median, 99th percentile and worst milliseconds per frame:\n"
     "  cpu   the show's own code on the main thread, with the GL calls it makes (directFrame)\n"
@@ -311,19 +359,6 @@ const command benchCommand = {
     "and the rasteriser's), which a busy machine does not stretch as it does wall-clock time; the\n"
     "share of frames late for 60 Hz (cpu + gl over 16.7 ms); the allocations the show's own code\n"
     "makes per frame after the first second (those of the GL driver, which compiles shaders as new\n"
-    "states appear, are counted apart); and the start-up time. Times but work are wall-clock.\n"
-    "\n"
-    "  --count        count instead of time what each frame asks of GL, per window: GL calls,\n"
-    "                 display-list replays, vertices, triangles (a quad is two), lines, lines drawn\n"
-    "                 wide and smooth, fragments (samples that passed: all, in the heaviest frame,\n"
-    "                 and those drawn with blending on), texture copies and clears\n"
-    "  --floor N      every N frames, also the frame's floor: its triangles and lines as GL's\n"
-    "                 feedback mode reports them, drawn again from vertex buffers in one call per\n"
-    "                 kind with the depth test and 4-pixel smooth lines; a table of the sampled\n"
-    "                 frames against their floors follows\n"
-    "  --marks FILE   write each frame's start (seconds on the monotonic clock) and its window\n"
-    "                 number to FILE, to sort a perf recording of the run into the windows\n"
-    "                 (scripts/profile-windows does)\n"
-    "  --fps N        frames a second of the run, 1 to 240 (default 60)\n" SIZE_OPTIONS_HELP
-    "  --module PATH  play this XM module instead of the bundle's own\n",
+    "states appear, are counted apart); and the start-up time. Times but work are wall-clock.\n",
+    nullptr,
     run};

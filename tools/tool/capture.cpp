@@ -55,29 +55,31 @@ void takeFrame(const uint8_t* rgba, int width, int height, int frame, void* user
     showProgress(c->bar, c->framesDone);
 }
 
+// Stops the run once a frame could not be written or ffmpeg is gone.
+bool outputHolds(int, void* user) {
+    auto* c = static_cast<capture*>(user);
+    return !c->failed && !c->video.broken;
+}
+
 int run(int argc, char** argv) {
     const char *output = nullptr, *frames = nullptr, *module = nullptr;
     int fps = 60;
     framesize size;
-    for (int i = 0; i < argc; i++) {
-        const char* a = argv[i];
-        if (int read = sizeOption(captureCommand, argc, argv, i, size)) {
-            if (read < 0) return 2;
-            continue;
-        }
-        const char** value = !std::strcmp(a, "-o")         ? &output
-                             : !std::strcmp(a, "--frames") ? &frames
-                             : !std::strcmp(a, "--module") ? &module
-                                                           : nullptr;
-        if (value) {
-            if (!(*value = optionValue(captureCommand, argc, argv, i))) return 2;
-        } else if (!std::strcmp(a, "--fps")) {
-            const char* v = optionValue(captureCommand, argc, argv, i);
-            if (!v || !wholeNumber(captureCommand, "--fps", v, 1, 240, fps)) return 2;
-        } else {
-            return badArgument(captureCommand, "unknown argument", a);
-        }
-    }
+    const option options[] = {
+        textOption("-o", "FILE.mp4",
+                   "encode with ffmpeg: H.264 at the frame size and rate, AAC audio; the frames go through a "
+                   "pipe and never touch the disk. An existing file is overwritten.",
+                   output),
+        textOption("--frames", "DIR", "write DIR/000000.png, DIR/000001.png, ... and DIR/audio.wav instead",
+                   frames),
+        wholeOption("--fps", "N", "frames a second, 1 to 240 (default 60)", fps, 1, 240),
+        sizeOption(size),
+        scaleOption(size),
+        multisampleOption(size.multisample),
+        moduleOption(module),
+    };
+    int status = 0;
+    if (!readArguments(captureCommand, options, argc, argv, status)) return status;
     if (!output == !frames)
         return badArgument(captureCommand, "needs one of -o FILE.mp4 and --frames DIR, found",
                            output ? "both" : "neither");
@@ -113,7 +115,10 @@ int run(int argc, char** argv) {
     setAudioSink(takeAudio, &c);
     if (int status = beginRun(captureCommand, module, path, fps, size)) return status;
     setReadbackLag(true);  // frame n is read back and encoded while frame n + 1 is drawn
-    while (showGoesOn() && !c.failed && !c.video.broken) runFrame();
+    framehooks hooks;
+    hooks.before = outputHolds;
+    hooks.user = &c;
+    runFrames(hooks);
     endRun();  // the last frame reaches the sink as the display closes
     setReadbackLag(false);
     setFrameSink(nullptr, nullptr);
@@ -140,19 +145,12 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command captureCommand = {
-    "capture", "the whole show as an MP4 video (or PNG frames and a WAV)",
+    "capture",
+    "the whole show as an MP4 video (or PNG frames and a WAV)",
     "usage: paperlantern-tool capture -o FILE.mp4 [--fps N] [--size WxH | --scale S] [--module PATH]\n"
-    "       paperlantern-tool capture --frames DIR [--fps N] [--size WxH | --scale S] [--module PATH]\n"
-    "\n"
+    "       paperlantern-tool capture --frames DIR [--fps N] [--size WxH | --scale S] [--module PATH]\n",
     "Runs the whole show deterministically: frame n is shown at n / fps seconds and the music is\n"
     "rendered in step with it, exactly as a viewer would have seen and heard it. The same run twice\n"
-    "gives the same frames.\n"
-    "\n"
-    "  -o FILE.mp4    encode with ffmpeg: H.264 at the frame size and rate, AAC audio; the frames\n"
-    "                 go through a pipe and never touch the disk. An existing file is overwritten.\n"
-    "  --frames DIR   write DIR/000000.png, DIR/000001.png, ... and DIR/audio.wav instead\n"
-    "  --fps N        frames a second, 1 to 240 (default 60)\n" SIZE_OPTIONS_HELP
-    "  --module PATH  play this XM module instead of the bundle's own\n"
-    "\n"
+    "gives the same frames.\n",
     "A progress bar on standard error shows frames done, speed relative to real time and time left.\n",
     run};

@@ -1,7 +1,6 @@
 // framing: the world's share of the picture in every scene window, on the show's own frames.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,13 @@ struct measure {
     bool checking = false;
     std::string folder;  // --frames: the measured frames go here
     bool perFrame = false;
+    bool failed = false;  // a frame could not be written
+    progress bar;
+    // The frame being drawn: whether it is sampled, and the position at its virtual time.
+    bool sampled = false;
+    int order = -1, row = -1;
+    std::vector<uint8_t> shown, bare, whole;  // read-backs, kept from frame to frame
+    std::vector<float> depth;
 };
 
 // Every look-at of a camera window's frame: where the eye really is, and where it looks.
@@ -128,21 +134,72 @@ void printTable(const measure& m) {
         std::printf("every window meets its targets\n");
 }
 
+// Before a frame is drawn: the window playing at its virtual time (which the frame's own questions
+// get too) for the look-at observer, and a one-pixel scissor on the frames between the samples.
+bool startFrame(int frame, void* user) {
+    auto* m = static_cast<measure*>(user);
+    if (m->failed) return false;
+    // Frames between the samples only carry the show's state on: their pixels are never read, so a
+    // one-pixel scissor saves the rasteriser's work. The show sets no scissor of its own.
+    m->sampled = frame % sampleEvery == 0;
+    if (!m->sampled) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+    }
+    m->order = musicOrder();
+    m->row = musicRow();
+    m->window = windowPlayingAt(m->order, m->row);
+    m->checking = true;
+    return true;
+}
+
+// A sampled frame of a measured window: its share of the picture, its nearest surface, and the
+// frame itself written for --frames.
+void measureFrame(int frame, void* user) {
+    auto* m = static_cast<measure*>(user);
+    m->checking = false;
+    glDisable(GL_SCISSOR_TEST);
+    int measured = measuredWindowAt(m->order, m->row);
+    if (!m->sampled || measured < 0) return;
+    windowframing& f = m->windows[size_t(measured)];
+    const framingwindow& w = framingWindows()[size_t(measured)];
+    if (!m->folder.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%06d.png", frame);
+        readFrame(m->whole);
+        if (!writePng((m->folder + name).c_str(), m->whole.data(), 4, width, height, true, 1)) {
+            std::fprintf(stderr, "paperlantern-tool framing: cannot write %s%s\n", m->folder.c_str(), name);
+            m->failed = true;
+            return;
+        }
+    }
+    readPicture(m->shown);
+    if (w.kind != previewWindow && !w.throughStrips) {
+        double nearest = nearestSurface(m->depth);
+        if (nearest >= 0 && (f.nearest < 0 || nearest < f.nearest)) f.nearest = nearest;
+    }
+    drawWithoutWorlds();
+    readPicture(m->bare);
+    double share = differingShare(m->shown.data(), m->bare.data(), size_t(pictureWidth) * pictureHeight);
+    f.shares.push_back(share);
+    if (m->perFrame)
+        std::printf("%6d %8.3f %5d %3d  %-22s %6.1f%%\n", frame, double(frame) / fps, m->order, m->row,
+                    w.label.c_str(), share * 100);
+}
+
+void showFramesDone(int frame, void* user) { showProgress(static_cast<measure*>(user)->bar, frame + 1); }
+
 int run(int argc, char** argv) {
     const char *module = nullptr, *frames = nullptr;
     bool perFrame = false;
-    for (int i = 0; i < argc; i++) {
-        const char* a = argv[i];
-        if (!std::strcmp(a, "--module")) {
-            if (!(module = optionValue(framingCommand, argc, argv, i))) return 2;
-        } else if (!std::strcmp(a, "--frames")) {
-            if (!(frames = optionValue(framingCommand, argc, argv, i))) return 2;
-        } else if (!std::strcmp(a, "--each")) {
-            perFrame = true;
-        } else {
-            return badArgument(framingCommand, "unknown argument", a);
-        }
-    }
+    const option options[] = {
+        switchOption("--each", "also print one line per measured frame", perFrame),
+        textOption("--frames", "DIR", "write each measured frame as DIR/NNNNNN.png (its frame number)",
+                   frames),
+        moduleOption(module),
+    };
+    int status = 0;
+    if (!readArguments(framingCommand, options, argc, argv, status)) return status;
     std::string path = modulePath(module);
     const char* why = "";
     std::vector<rowstart> timeline = showTimeline(path.c_str(), &why, timelineCapSeconds);
@@ -155,8 +212,7 @@ int run(int argc, char** argv) {
     measure m;
     m.perFrame = perFrame;
     if (frames) m.folder = frames;
-    progress bar;
-    startProgress(bar, showFrames(timeline, fps), fps);
+    startProgress(m.bar, showFrames(timeline, fps), fps);
     observeLookAt(checkView, &m);
     if (int status = beginRun(framingCommand, module, path, fps)) {
         observeLookAt(nullptr, nullptr);
@@ -164,58 +220,18 @@ int run(int argc, char** argv) {
     }
     if (perFrame)
         std::printf("%6s %8s %5s %3s  %-22s %7s\n", "frame", "seconds", "order", "row", "window", "share");
-
-    std::vector<uint8_t> shown, bare, whole;
-    std::vector<float> depth;
-    for (int frame = 0; showGoesOn(); frame++) {
-        // Frames between the samples only carry the show's state on: their pixels are never read,
-        // so a one-pixel scissor saves the rasteriser's work. The show sets no scissor of its own.
-        bool sampled = frame % sampleEvery == 0;
-        if (!sampled) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, 0, 1, 1);
-        }
-        // The position at the frame's virtual time, which the frame's own questions get too.
-        int order = musicOrder(), row = musicRow();
-        m.window = windowPlayingAt(order, row);
-        m.checking = true;
-        directFrame();
-        m.checking = false;
-        glDisable(GL_SCISSOR_TEST);
-        if (exitRequested) break;  // the frame that hears the end is not the show's
-        int measured = measuredWindowAt(order, row);
-        if (sampled && measured >= 0) {
-            windowframing& f = m.windows[size_t(measured)];
-            const framingwindow& w = framingWindows()[size_t(measured)];
-            if (!m.folder.empty()) {
-                char name[32];
-                std::snprintf(name, sizeof name, "/%06d.png", frame);
-                readFrame(whole);
-                if (!writePng((m.folder + name).c_str(), whole.data(), 4, width, height, true, 1)) {
-                    std::fprintf(stderr, "paperlantern-tool framing: cannot write %s%s\n", m.folder.c_str(),
-                                 name);
-                    return 1;
-                }
-            }
-            readPicture(shown);
-            if (w.kind != previewWindow && !w.throughStrips) {
-                double nearest = nearestSurface(depth);
-                if (nearest >= 0 && (f.nearest < 0 || nearest < f.nearest)) f.nearest = nearest;
-            }
-            drawWithoutWorlds();
-            readPicture(bare);
-            double share = differingShare(shown.data(), bare.data(), size_t(pictureWidth) * pictureHeight);
-            f.shares.push_back(share);
-            if (perFrame)
-                std::printf("%6d %8.3f %5d %3d  %-22s %6.1f%%\n", frame, double(frame) / fps, order, row,
-                            w.label.c_str(), share * 100);
-        }
-        swapBuffers();
-        showProgress(bar, frame + 1);
-    }
+    framehooks hooks;
+    hooks.before = startFrame;
+    hooks.shown = measureFrame;
+    hooks.presented = showFramesDone;
+    hooks.user = &m;
+    runFrames(hooks);
+    m.checking = false;  // the frame that heard the end
+    glDisable(GL_SCISSOR_TEST);
     endRun();
-    endProgress(bar);
+    endProgress(m.bar);
     observeLookAt(nullptr, nullptr);
+    if (m.failed) return 1;
     printTable(m);
     return 0;
 }
@@ -223,9 +239,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command framingCommand = {
-    "framing", "how much of the picture the world fills, window by window",
-    "usage: paperlantern-tool framing [--each] [--frames DIR] [--module PATH]\n"
-    "\n"
+    "framing",
+    "how much of the picture the world fills, window by window",
+    "usage: paperlantern-tool framing [--each] [--frames DIR] [--module PATH]\n",
     "Runs the whole show deterministically at 60 frames a second and measures every fifteenth\n"
     "frame (one each 0.25 s): the share of the picture between the frame bands (rows 104-663,\n"
     "columns 8-1015) that the scene's world fills. Each measured frame is drawn a second time with\n"
@@ -239,9 +255,6 @@ const command framingCommand = {
     "previews: median 10 %), the eye check of camera windows (on every frame: the eye the viewer\n"
     "looks from, the scene's own turns and pushes included, is outside every body, and no look runs\n"
     "within 5 degrees of the up axis), the nearest world surface seen (eye depth in GL units) and\n"
-    "whether the window meets its targets. A progress bar runs on standard error.\n"
-    "\n"
-    "  --each         also print one line per measured frame\n"
-    "  --frames DIR   write each measured frame as DIR/NNNNNN.png (its frame number)\n"
-    "  --module PATH  play this XM module instead of the bundle's own\n",
+    "whether the window meets its targets. A progress bar runs on standard error.\n",
+    nullptr,
     run};

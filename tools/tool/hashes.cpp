@@ -22,6 +22,7 @@
 namespace {
 
 struct hashrun {
+    std::vector<rowstart> timeline;
     listing result;
     hasher audio;
     progress bar;
@@ -62,34 +63,60 @@ int compareFiles(const char* beforePath, const char* afterPath) {
     return reportComparison(stdout, c, before, after, 20) ? 0 : 1;
 }
 
+// Where the music is as each frame of the show is drawn, for the listing.
+void hearFrame(int frame, void* user) {
+    auto* r = static_cast<hashrun*>(user);
+    if (size_t(frame) >= r->result.frames.size()) r->result.frames.resize(size_t(frame) + 1);
+    r->result.frames[size_t(frame)].order = musicOrder();
+    r->result.frames[size_t(frame)].row = musicRow();
+}
+
+// The whole show run with every frame and the audio hashed into r.result. Returns 0 or the status
+// beginRun failed with.
+int hashShow(const char* module, const std::string& path, int fps, hashrun& r) {
+    startProgress(r.bar, showFrames(r.timeline, fps), fps);
+    setFrameSink(hashFrame, &r);
+    setAudioSink(hashAudio, &r);
+    int status = beginRun(hashesCommand, module, path, fps);
+    if (status == 0) {
+        setReadbackLag(true);  // frame n is read back and hashed while frame n + 1 is drawn
+        framehooks hooks;
+        hooks.shown = hearFrame;
+        hooks.user = &r;
+        int shown = runFrames(hooks);
+        endRun();  // every frame presented has been handed over by now
+        setReadbackLag(false);
+        r.result.frames.resize(size_t(shown));
+        for (int i = 0; i < shown; i++) r.result.frames[size_t(i)].frame = i;
+        r.result.audioHash = digest(r.audio);
+    }
+    setFrameSink(nullptr, nullptr);
+    setAudioSink(nullptr, nullptr);
+    endProgress(r.bar);
+    return status;
+}
+
 int run(int argc, char** argv) {
     const char *module = nullptr, *output = nullptr, *against = nullptr;
     const char* compared[2] = {nullptr, nullptr};
     int fps = 60;
     bool alpha = false;
-    for (int i = 0; i < argc; i++) {
-        const char* a = argv[i];
-        const char** value = !std::strcmp(a, "-o")          ? &output
-                             : !std::strcmp(a, "--module")  ? &module
-                             : !std::strcmp(a, "--against") ? &against
-                                                            : nullptr;
-        if (value) {
-            if (!(*value = optionValue(hashesCommand, argc, argv, i))) return 2;
-        } else if (!std::strcmp(a, "--fps")) {
-            const char* v = optionValue(hashesCommand, argc, argv, i);
-            if (!v || !wholeNumber(hashesCommand, "--fps", v, 1, 240, fps)) return 2;
-        } else if (!std::strcmp(a, "--rgba")) {
-            alpha = true;
-        } else if (!std::strcmp(a, "--compare")) {
-            if (i + 2 >= argc)
-                return badArgument(hashesCommand, "--compare takes two listings, BEFORE and AFTER, found",
-                                   i + 1 < argc ? argv[i + 1] : "none");
-            compared[0] = argv[++i];
-            compared[1] = argv[++i];
-        } else {
-            return badArgument(hashesCommand, "unknown argument", a);
-        }
-    }
+    const option options[] = {
+        textOption("-o", "FILE", "write the listing to FILE instead of standard output", output),
+        textOption("--against", "FILE",
+                   "compare this run with the listing in FILE and say how they differ (the listing is then "
+                   "not printed, unless -o asks for it)",
+                   against),
+        pairOption("--compare", "BEFORE AFTER", "compare two listings made earlier; runs nothing", compared),
+        switchOption("--rgba",
+                     "hash the alpha channel too: the drawable's alpha is never shown nor read into the "
+                     "picture, so a change may alter it and still draw the same frames",
+                     alpha),
+        wholeOption("--fps", "N", "frames a second, 1 to 240 (default 60)", fps, 1, 240),
+        moduleOption(module),
+    };
+    int status = 0;
+    if (!readArguments(hashesCommand, options, argc, argv, status)) return status;
     if (compared[0]) {
         if (module || output || against || alpha)
             return badArgument(hashesCommand, "--compare reads two listings and runs nothing; it takes no",
@@ -102,9 +129,9 @@ int run(int argc, char** argv) {
 
     std::string path = modulePath(module);
     const char* why = "";
-    std::vector<rowstart> timeline = showTimeline(path.c_str(), &why, timelineCapSeconds);
-    if (timeline.empty()) return refuseModule(hashesCommand, module, path, why);
     hashrun r;
+    r.timeline = showTimeline(path.c_str(), &why, timelineCapSeconds);
+    if (r.timeline.empty()) return refuseModule(hashesCommand, module, path, why);
     r.result.fps = fps;
     r.result.alpha = alpha;
     if (!hashModule(path, r.result)) return refuseModule(hashesCommand, module, path, std::strerror(errno));
@@ -124,34 +151,10 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "paperlantern-tool hashes: cannot write %s\n", output);
         return 1;
     }
-
-    startProgress(r.bar, showFrames(timeline, fps), fps);
-    setFrameSink(hashFrame, &r);
-    setAudioSink(hashAudio, &r);
-    if (int status = beginRun(hashesCommand, module, path, fps)) {
+    if (int status = hashShow(module, path, fps, r)) {
         if (output) std::fclose(out);
         return status;
     }
-    setReadbackLag(true);  // frame n is read back and hashed while frame n + 1 is drawn
-    std::vector<framehash> heard;
-    while (showGoesOn()) {
-        directFrame();
-        if (!showGoesOn()) break;  // the frame that hears the end is not the show's
-        heard.push_back({int(heard.size()), 0, musicOrder(), musicRow()});
-        swapBuffers();
-    }
-    endRun();  // every frame presented has been handed over by now
-    setReadbackLag(false);
-    setFrameSink(nullptr, nullptr);
-    setAudioSink(nullptr, nullptr);
-    endProgress(r.bar);
-    r.result.frames.resize(heard.size());
-    for (size_t i = 0; i < heard.size(); i++) {
-        r.result.frames[i].frame = int(i);
-        r.result.frames[i].order = heard[i].order;
-        r.result.frames[i].row = heard[i].row;
-    }
-    r.result.audioHash = digest(r.audio);
 
     if (output || !against) printListing(out, r.result);
     if (output && std::fclose(out) != 0) {
@@ -166,27 +169,17 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command hashesCommand = {
-    "hashes", "one hash per frame and one for the audio; compares two runs",
+    "hashes",
+    "one hash per frame and one for the audio; compares two runs",
     "usage: paperlantern-tool hashes [--fps N] [--module PATH] [--rgba] [-o FILE] [--against FILE]\n"
-    "       paperlantern-tool hashes --compare BEFORE AFTER\n"
-    "\n"
+    "       paperlantern-tool hashes --compare BEFORE AFTER\n",
     "Runs the whole show deterministically on the offscreen backend, as capture does, and prints a\n"
     "listing: the module played (its size and hash), the frame rate, one line per frame of the show,\n"
     "'FRAME HASH ORDER ROW' (the hash of the frame's red, green and blue bytes as read back, the\n"
     "order and row heard while it was drawn), and one line for the whole audio, 'audio FRAMES\n"
     "HASH'. Two listings that agree mean every frame is the same to the byte and so is the sound:\n"
     "run it before and after a change that must not alter the picture, on a copy of the module\n"
-    "kept aside.\n"
-    "\n"
-    "  -o FILE          write the listing to FILE instead of standard output\n"
-    "  --against FILE   compare this run with the listing in FILE and say how they differ\n"
-    "                   (the listing is then not printed, unless -o asks for it)\n"
-    "  --compare A B    compare two listings made earlier; runs nothing\n"
-    "  --rgba           hash the alpha channel too: the drawable's alpha is never shown nor read\n"
-    "                   into the picture, so a change may alter it and still draw the same frames\n"
-    "  --fps N          frames a second, 1 to 240 (default 60)\n"
-    "  --module PATH    play this XM module instead of the bundle's own\n"
-    "\n"
+    "kept aside.\n",
     "A comparison prints 'identical: ...' and exits with 0, or the differing frames as ranges with\n"
     "their times, positions and scene windows and exits with 1. A listing of another module, frame\n"
     "rate or channels is refused (status 2) before the run starts. A progress bar on standard error.\n",

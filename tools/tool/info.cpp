@@ -1,6 +1,5 @@
 // info: what the content sources baked into, per world and per glyph.
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -34,13 +33,9 @@ void worldRow(const char* name, const builtinWorld& c, const float* positions) {
 
 int run(int argc, char** argv) {
     const char* module = nullptr;
-    for (int i = 0; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--module")) {
-            if (!(module = optionValue(infoCommand, argc, argv, i))) return 2;
-        } else {
-            return badArgument(infoCommand, "unknown argument", argv[i]);
-        }
-    }
+    const option options[] = {moduleOption(module, "describe this XM module instead of the bundle's own")};
+    int status = 0;
+    if (!readArguments(infoCommand, options, argc, argv, status)) return status;
     std::string path = modulePath(module);
     const char* why = "";
     openmpt_module* loaded = loadModule(path.c_str(), &why);
@@ -66,14 +61,13 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command infoCommand = {
-    "info", "the built-in worlds' sizes, the glyph widths and the module",
-    "usage: paperlantern-tool info [--module PATH]\n"
-    "\n"
+    "info",
+    "the built-in worlds' sizes, the glyph widths and the module",
+    "usage: paperlantern-tool info [--module PATH]\n",
     "Prints one row per built-in world (overlay, glyph, scene0 ... scene4): bodies, vertices, faces,\n"
     "the colour indices its blob uses, blob bytes and cameras; then one row per glyph: its width in\n"
     "blob units and the advance drawText makes after it at text scale 1; then the module: its\n"
     "title, orders, rows per pattern, channels, instruments, initial speed and tempo, and how long\n"
-    "it plays.\n"
-    "\n"
-    "  --module PATH  describe this XM module instead of the bundle's own\n",
+    "it plays.\n",
+    nullptr,
     run};

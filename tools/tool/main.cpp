@@ -13,18 +13,6 @@ static const command* const commands[] = {&captureCommand, &stillCommand,   &she
                                           &playCommand,    &infoCommand,    &positionsCommand,
                                           &benchCommand,   &framingCommand, &hashesCommand};
 
-int badArgument(const command& c, const char* message, const char* argument) {
-    std::fprintf(stderr, "paperlantern-tool %s: %s '%s' (see paperlantern-tool %s --help)\n", c.name, message,
-                 argument, c.name);
-    return 2;
-}
-
-bool wantsHelp(int argc, char** argv) {
-    for (int i = 0; i < argc; i++)
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) return true;
-    return false;
-}
-
 static void usage(FILE* out) {
     std::fprintf(out, "usage: paperlantern-tool COMMAND [ARGUMENTS]\n\ncommands:\n");
     for (const command* c : commands) std::fprintf(out, "  %-10s %s\n", c->name, c->summary);
@@ -50,13 +38,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const command* c : commands)
-        if (!std::strcmp(argv[1], c->name)) {
-            if (wantsHelp(argc - 2, argv + 2)) {
-                std::fputs(c->help, stdout);
-                return 0;
-            }
-            return c->run(argc - 2, argv + 2);
-        }
+        if (!std::strcmp(argv[1], c->name)) return c->run(argc - 2, argv + 2);  // its help too
     std::fprintf(stderr, "paperlantern-tool: unknown command '%s' (see paperlantern-tool --help)\n", argv[1]);
     return 2;
 }

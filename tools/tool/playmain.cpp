@@ -9,10 +9,10 @@
 #include "platform/platform.h"
 #include "playoptions.h"
 
-int main(int argc, char** argv) {
-    endOnExhaustedMemory();
+int runPlay(int argc, char** argv) {
     playoptions options;
-    if (int status = readPlayOptions(argc - 1, argv + 1, options)) return status;
+    int status = 0;
+    if (!readPlayOptions(argc, argv, options, status)) return status;
     setLiveWindowed(options.window);
     if (options.stats) setenv("LANTERN_STATS", "1", 1);  // the show's own report, at its end
     if (options.windowWidth > 0) setLiveWindowSize(options.windowWidth, options.windowHeight);
@@ -22,4 +22,9 @@ int main(int argc, char** argv) {
     setLiveMultisampling(options.multisample);
     setLiveStartOrder(options.fromOrder);
     return runShow(options.module ? options.module : bundleModulePath().c_str());
+}
+
+int main(int argc, char** argv) {
+    endOnExhaustedMemory();
+    return runPlay(argc - 1, argv + 1);
 }

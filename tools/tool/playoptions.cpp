@@ -1,74 +1,73 @@
-// The arguments of play.
+// The play command's options and help.
 #include "playoptions.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-static int bad(const char* message, const char* argument) {
-    std::fprintf(stderr, "paperlantern-tool play: %s '%s' (see paperlantern-tool play --help)\n", message,
-                 argument);
-    return 2;
-}
-
-bool readSize(const char* text, int& width, int& height) {
-    char* end = nullptr;
-    errno = 0;
-    long w = std::strtol(text, &end, 10);
-    if (end == text || (*end != 'x' && *end != 'X') || errno || !(end[1] >= '0' && end[1] <= '9'))
+// --window [WxH]: a window, of the size given or 1024 × 768.
+static bool setWindow(const command& c, const option& o, const char* const* values) {
+    auto* p = static_cast<playoptions*>(o.target);
+    p->window = 1;
+    if (values && !readSize(values[0], p->windowWidth, p->windowHeight)) {
+        badArgument(c, "--window takes WIDTHxHEIGHT, each 16 to 16384 (like 1920x1080), found", values[0]);
         return false;
-    const char* second = end + 1;
-    long h = std::strtol(second, &end, 10);
-    if (end == second || *end || errno || w < 16 || w > 16384 || h < 16 || h > 16384) return false;
-    width = int(w);
-    height = int(h);
+    }
     return true;
 }
 
-int readPlayOptions(int argc, char** argv, playoptions& options) {
-    for (int i = 0; i < argc; i++) {
-        const char* a = argv[i];
-        if (!std::strcmp(a, "--window")) {
-            options.window = 1;
-            // An optional size: the next word when it begins with a digit.
-            if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
-                const char* v = argv[++i];
-                if (!readSize(v, options.windowWidth, options.windowHeight))
-                    return bad("--window takes WIDTHxHEIGHT, each 16 to 16384 (like 1920x1080), found", v);
-            }
-        } else if (!std::strcmp(a, "--stats")) {
-            options.stats = 1;
-        } else if (!std::strcmp(a, "--no-multisample")) {
-            options.multisample = 0;
-        } else if (!std::strcmp(a, "--from") || !std::strcmp(a, "--module") || !std::strcmp(a, "--scale")) {
-            if (i + 1 >= argc) return bad("missing value after", a);
-            const char* v = argv[++i];
-            if (!std::strcmp(a, "--module")) {
-                options.module = v;
-                continue;
-            }
-            char* end = nullptr;
-            errno = 0;
-            if (!std::strcmp(a, "--scale")) {
-                if (!std::strcmp(v, "fill")) {
-                    options.scale = -1;
-                    continue;
-                }
-                double s = std::strtod(v, &end);
-                if (end == v || *end || errno || !(s >= 0.0625 && s <= 16))
-                    return bad("--scale takes fill or a number from 0.0625 to 16 (like 1.40625), found", v);
-                options.scale = float(s);
-                continue;
-            }
-            long order = std::strtol(v, &end, 10);
-            // Order 15 is the show's end: 14, the credits, is the last that shows anything.
-            if (end == v || *end || errno || order < 0 || order > 14)
-                return bad("--from takes an order from 0 to 14, found", v);
-            options.fromOrder = int(order);
-        } else {
-            return bad("unknown argument", a);
-        }
+// --scale S | fill.
+static bool setScale(const command& c, const option& o, const char* const* values) {
+    auto* p = static_cast<playoptions*>(o.target);
+    if (!std::strcmp(values[0], "fill")) {
+        p->scale = -1;
+        return true;
     }
-    return 0;
+    double s = 0;
+    if (!readDecimal(values[0], 0.0625, 16, s)) {
+        badArgument(c, "--scale takes fill or a number from 0.0625 to 16 (like 1.40625), found", values[0]);
+        return false;
+    }
+    p->scale = float(s);
+    return true;
 }
+
+bool readPlayOptions(int argc, char** argv, playoptions& p, int& status) {
+    option window = {
+        "--window", "WxH",
+        "a resizable window instead of the whole desktop, 1024 x 768 or W x H; the show draws at "
+        "the scale that fills it",
+        setWindow, &p};
+    window.words = optionalValue;
+    option scale = {"--scale", "S|fill",
+                    "draw at S times 1024 x 768 (0.0625 to 16), the picture then fitted to the screen or "
+                    "window; fill: the scale that fills it, on a software renderer too",
+                    setScale, &p};
+    const option options[] = {
+        window,
+        scale,
+        multisampleOption(p.multisample),
+        wholeOption("--from", "ORDER",
+                    "start the music at row 0 of this order, 0 to 14 (default 0); the scenes' one-time "
+                    "set-ups run as they begin",
+                    // Order 15 is the show's end: 14, the credits, is the last that shows anything.
+                    p.fromOrder, 0, 14, "an order"),
+        switchOption("--stats",
+                     "at the end, on standard error: frames presented, the frame interval's median, p99 and "
+                     "worst, frames later than 1.5 refresh periods, and how far the music heard leads the "
+                     "picture (the show does the same when the environment has LANTERN_STATS=1)",
+                     p.stats),
+        moduleOption(p.module),
+    };
+    return readArguments(playCommand, options, argc, argv, status);
+}
+
+const command playCommand = {
+    "play",
+    "the live show, with sound, in a window or fullscreen, from any order",
+    "usage: paperlantern-tool play [--window [WxH]] [--scale S | --scale fill] [--no-multisample]\n"
+    "                              [--from ORDER] [--stats] [--module PATH]\n",
+    "Plays the show live, as paperlantern does: real audio, real clock, Escape or a mouse button\n"
+    "to stop. Needs a display and a sound device. The show draws at the screen's own resolution:\n"
+    "at the scale whose 4:3 picture fills its height (or width), on a software renderer at scale\n"
+    "1, scaled up to fit; a line on standard error says when it does not draw at the scale asked.\n",
+    nullptr,
+    runPlay};

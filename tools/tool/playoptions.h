@@ -1,6 +1,8 @@
-// The arguments of play, read alike by paperlantern-tool (which checks them) and by
+// The play command, read alike by paperlantern-tool (which checks its arguments) and by
 // paperlantern-play (the show on the live backends, which the tool starts with them).
 #pragma once
+
+#include "arguments.h"
 
 struct playoptions {
     int window = 0;       // a window instead of the whole desktop
@@ -13,9 +15,12 @@ struct playoptions {
     const char* module = nullptr;  // another XM module, or null for the bundle's own
 };
 
-// A size "WxH" (or "WXH"): two whole numbers from 16 to 16384; false, and nothing set, for anything else.
-bool readSize(const char* text, int& width, int& height);
-// Reads the arguments; 0, or 2 after one line "paperlantern-tool play: ..." on standard error.
-int readPlayOptions(int argc, char** argv, playoptions& options);
+// Reads the arguments into options (readArguments: false when the command is to return status: 0
+// after its help, 2 after one line "paperlantern-tool play: ..." on standard error).
+bool readPlayOptions(int argc, char** argv, playoptions& options, int& status);
+// The command, its help and its run: each program that links this has a runPlay of its own.
+// paperlantern-tool's checks the module and becomes paperlantern-play; paperlantern-play's plays.
+extern const command playCommand;
+int runPlay(int argc, char** argv);
 // The name of the live program, beside paperlantern-tool in the bundle.
 const char* const playProgram = "paperlantern-play";

@@ -1,6 +1,5 @@
 // positions: the module's row timeline over its first pass.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,13 +11,9 @@ namespace {
 
 int run(int argc, char** argv) {
     const char* module = nullptr;
-    for (int i = 0; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--module")) {
-            if (!(module = optionValue(positionsCommand, argc, argv, i))) return 2;
-        } else {
-            return badArgument(positionsCommand, "unknown argument", argv[i]);
-        }
-    }
+    const option options[] = {moduleOption(module, "the XM module to read instead of the bundle's own")};
+    int status = 0;
+    if (!readArguments(positionsCommand, options, argc, argv, status)) return status;
     std::string path = modulePath(module);
     const char* why = "";
     std::vector<rowstart> rows = showTimeline(path.c_str(), &why, timelineCapSeconds);
@@ -31,13 +26,12 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command positionsCommand = {
-    "positions", "the module's row timeline: when each row starts",
-    "usage: paperlantern-tool positions [--module PATH]\n"
-    "\n"
+    "positions",
+    "the module's row timeline: when each row starts",
+    "usage: paperlantern-tool positions [--module PATH]\n",
     "Plays the module on the offline player as far as the show goes (to the first row of order 15,\n"
     "or the module's end) and prints one line per row start, 'SECONDS ORDER ROW', in playing order:\n"
     "SECONDS is the row's first audio frame / 44100, from the start of playback, with six decimals.\n"
-    "A module that plays 20 minutes without getting there is refused.\n"
-    "\n"
-    "  --module PATH  the XM module to read instead of the bundle's own\n",
+    "A module that plays 20 minutes without getting there is refused.\n",
+    nullptr,
     run};

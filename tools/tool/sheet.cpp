@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,28 +143,29 @@ void layOutStrips(sheet& s, const std::vector<rowstart>& timeline, int fps, int 
 }
 
 int run(int argc, char** argv) {
-    const char *output = nullptr, *module = nullptr, *every = nullptr;
+    const char *output = nullptr, *module = nullptr;
+    std::optional<seconds> every;
     framesize size;
-    for (int i = 0; i < argc; i++) {
-        const char* a = argv[i];
-        if (int read = sizeOption(sheetCommand, argc, argv, i, size)) {
-            if (read < 0) return 2;
-            continue;
-        }
-        if (!std::strcmp(a, "-o") || !std::strcmp(a, "--module") || !std::strcmp(a, "--every")) {
-            const char* v = optionValue(sheetCommand, argc, argv, i);
-            if (!v) return 2;
-            (a[1] == 'o' ? output : a[2] == 'm' ? module : every) = v;
-        } else {
-            return badArgument(sheetCommand, "unknown argument", a);
-        }
-    }
+    const option options[] = {
+        textOption("-o", "FILE.png", "the sheet to write", output),
+        secondsOption(
+            "--every", "SECONDS",
+            "filmstrips instead: one row per scene window, a thumbnail an eighth of the frame's sides "
+            "(128 x 96 at 1024 x 768) every SECONDS of it from its first frame on (floor(SECONDS x "
+            "60) frames apart), each labelled with its time, so motion and framing show on one "
+            "picture",
+            every),
+        sizeOption(size),
+        scaleOption(size),
+        multisampleOption(size.multisample),
+        moduleOption(module),
+    };
+    int status = 0;
+    if (!readArguments(sheetCommand, options, argc, argv, status)) return status;
     const int fps = 60;
-    int everyFrames = 0;
-    if (every) {
-        if (!frameAtSeconds(sheetCommand, "--every", every, fps, everyFrames)) return 2;
-        if (everyFrames < 1) return badArgument(sheetCommand, "--every takes 1/60 s or more, found", every);
-    }
+    int everyFrames = every ? frameAt(*every, fps) : 0;
+    if (every && everyFrames < 1)
+        return badArgument(sheetCommand, "--every takes 1/60 s or more, found", every->text);
     if (!output) return badArgument(sheetCommand, "needs -o FILE.png, found", "none");
     std::string path = modulePath(module);
     const char* why = "";
@@ -194,18 +196,12 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command sheetCommand = {
-    "sheet", "a contact sheet: one labelled thumbnail per scene window",
-    "usage: paperlantern-tool sheet -o FILE.png [--every SECONDS] [--size WxH | --scale S] [--module PATH]\n"
-    "\n"
+    "sheet",
+    "a contact sheet: one labelled thumbnail per scene window",
+    "usage: paperlantern-tool sheet -o FILE.png [--every SECONDS] [--size WxH | --scale S] [--module PATH]\n",
     "Runs the show deterministically at 60 frames a second and writes one PNG with a thumbnail of\n"
     "each scene window, a quarter of the frame's sides (256 x 192 at 1024 x 768): the title\n"
     "(orders 0-3), every scene of orders 4-13 and the credits (order 14), each labelled with its\n"
-    "window and the time of the frame shown.\n"
-    "\n"
-    "  -o FILE.png      the sheet to write\n"
-    "  --every SECONDS  filmstrips instead: one row per scene window, a thumbnail an eighth of the\n"
-    "                   frame's sides (128 x 96 at 1024 x 768) every\n"
-    "                   SECONDS of it from its first frame on (floor(SECONDS x 60) frames apart),\n"
-    "                   each labelled with its time, so motion and framing show on one "
-    "picture\n" SIZE_OPTIONS_HELP "  --module PATH    play this XM module instead of the bundle's own\n",
+    "window and the time of the frame shown.\n",
+    nullptr,
     run};

@@ -45,11 +45,18 @@ void endRun() {
     defaultSize();
 }
 
-bool showGoesOn() { return exitRequested == 0; }
-
-void runFrame() {
-    directFrame();
-    if (showGoesOn()) swapBuffers();  // the frame that hears the end is not the show's: never presented
+int runFrames(const framehooks& hooks) {
+    int frame = 0;
+    while (exitRequested == 0) {
+        if (hooks.before && !hooks.before(frame, hooks.user)) break;
+        directFrame();
+        if (exitRequested) break;  // the frame that hears the end is not the show's: never presented
+        if (hooks.shown) hooks.shown(frame, hooks.user);
+        swapBuffers();
+        if (hooks.presented) hooks.presented(frame, hooks.user);
+        frame++;
+    }
+    return frame;
 }
 
 double showEndSeconds(const std::vector<rowstart>& timeline) {
@@ -70,8 +77,10 @@ int showFrames(const std::vector<rowstart>& timeline, int fps) {
 namespace {
 
 struct grab {
+    const std::vector<int>& wanted;
     frameSink sink;
     void* user;
+    size_t next = 0;  // the first wanted frame not drawn yet
     int handed = 0;
 };
 
@@ -81,18 +90,23 @@ void grabShown(const uint8_t* rgba, int width, int height, int frame, void* user
     g->handed++;
 }
 
+// The sink only for the wanted frames: no read-back for the frames in between.
+bool sinkIfWanted(int frame, void* user) {
+    auto* g = static_cast<grab*>(user);
+    while (g->next < g->wanted.size() && g->wanted[g->next] < frame) g->next++;
+    if (g->next == g->wanted.size()) return false;  // past the last wanted frame
+    setFrameSink(g->wanted[g->next] == frame ? grabShown : nullptr, g);
+    return true;
+}
+
 }  // namespace
 
 int runToFrames(const std::vector<int>& wanted, frameSink sink, void* user) {
-    grab g = {sink, user};
-    size_t next = 0;
-    while (next < wanted.size() && showGoesOn()) {
-        int frame = framesPresented();
-        bool wantedNow = wanted[next] == frame;
-        setFrameSink(wantedNow ? grabShown : nullptr, &g);  // no read-back for the frames in between
-        runFrame();
-        while (next < wanted.size() && wanted[next] <= frame) next++;
-    }
+    grab g = {wanted, sink, user};
+    framehooks hooks;
+    hooks.before = sinkIfWanted;
+    hooks.user = &g;
+    runFrames(hooks);
     setFrameSink(nullptr, nullptr);
     return g.handed;
 }

@@ -3,7 +3,7 @@
 // gives the same frames and the same audio.
 //
 //   if (int status = beginRun(command, given, path, 60)) return status;
-//   while (showGoesOn()) runFrame();   // the frame sink and audio sink see every frame and sample
+//   runFrames(hooks);   // the frame sink and audio sink see every frame and sample of the show
 //   endRun();
 #pragma once
 
@@ -23,11 +23,21 @@ int beginRun(const command& c, const char* givenModule, const std::string& path,
              const framesize& size = framesize());
 // The show's end and the display closed, back at scale 1: the next beginRun starts afresh.
 void endRun();
-// False once a presented frame has asked for the end (order 15 heard, or the module over).
-bool showGoesOn();
-// Draws the next frame and presents it to the frame sink, if one is set; the frame that hears the end
-// is drawn (it ends the show) but not presented.
-void runFrame();
+
+// What a run does around each frame; every hook may be null. Frames count from 0.
+struct framehooks {
+    // Before the frame is drawn; false ends the run there (a capture whose output failed).
+    bool (*before)(int frame, void* user) = nullptr;
+    // The frame drawn, when it is the show's, before it is presented (to the frame sink, if one is set).
+    void (*shown)(int frame, void* user) = nullptr;
+    // The frame presented.
+    void (*presented)(int frame, void* user) = nullptr;
+    void* user = nullptr;
+};
+// Draws the show frame by frame until a frame hears the end (order 15, or the module over). That
+// frame is drawn, since it is what ends the show, but it is not the show's: it is neither handed to
+// shown nor presented. Returns the frames presented.
+int runFrames(const framehooks& hooks);
 
 // When the show ends, in seconds of playback: the first row of order 15, or the module's end.
 double showEndSeconds(const std::vector<rowstart>& timeline);

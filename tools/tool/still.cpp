@@ -36,31 +36,22 @@ void writeStill(const uint8_t* rgba, int width, int height, int frame, void* use
 
 int run(int argc, char** argv) {
     const char *output = nullptr, *module = nullptr;
-    std::vector<const char*> timeTexts;
+    std::vector<seconds> times;  // made frames once the frame rate is known
     int fps = 60;
     framesize size;
-    for (int i = 0; i < argc; i++) {
-        const char* a = argv[i];
-        if (int read = sizeOption(stillCommand, argc, argv, i, size)) {
-            if (read < 0) return 2;
-            continue;
-        }
-        const char* v = nullptr;
-        if (!std::strcmp(a, "-o") || !std::strcmp(a, "--module")) {
-            if (!(v = optionValue(stillCommand, argc, argv, i))) return 2;
-            (a[1] == 'o' ? output : module) = v;
-        } else if (!std::strcmp(a, "--at")) {
-            if (!(v = optionValue(stillCommand, argc, argv, i))) return 2;
-            timeTexts.push_back(v);  // read once the frame rate is known
-        } else if (!std::strcmp(a, "--fps")) {
-            if (!(v = optionValue(stillCommand, argc, argv, i)) ||
-                !wholeNumber(stillCommand, "--fps", v, 1, 240, fps))
-                return 2;
-        } else {
-            return badArgument(stillCommand, "unknown argument", a);
-        }
-    }
-    if (timeTexts.empty()) return badArgument(stillCommand, "needs at least one --at SECONDS, found", "none");
+    const option options[] = {
+        secondsOption("--at", "SECONDS",
+                      "a time from the start of the music, a plain decimal; give as many as you like", times),
+        textOption("-o", "DIR", "the folder for the pictures (made if missing, with its parents)", output),
+        wholeOption("--fps", "N", "frames a second of the run, 1 to 240 (default 60)", fps, 1, 240),
+        sizeOption(size),
+        scaleOption(size),
+        multisampleOption(size.multisample),
+        moduleOption(module),
+    };
+    int status = 0;
+    if (!readArguments(stillCommand, options, argc, argv, status)) return status;
+    if (times.empty()) return badArgument(stillCommand, "needs at least one --at SECONDS, found", "none");
     if (!output) return badArgument(stillCommand, "needs -o DIR, found", "none");
     std::string path = modulePath(module);
     const char* why = "";
@@ -68,14 +59,13 @@ int run(int argc, char** argv) {
     if (timeline.empty()) return refuseModule(stillCommand, module, path, why);
     int showLength = showFrames(timeline, fps);
     std::vector<int> frames;
-    for (size_t i = 0; i < timeTexts.size(); i++) {
-        int frame = 0;
-        if (!frameAtSeconds(stillCommand, "--at", timeTexts[i], fps, frame)) return 2;
+    for (const seconds& at : times) {
+        int frame = frameAt(at, fps);
         if (frame >= showLength) {
             char message[96];
             std::snprintf(message, sizeof message, "--at is past the show's end at %.3f s, found",
                           double(showLength) / fps);
-            return badArgument(stillCommand, message, timeTexts[i]);
+            return badArgument(stillCommand, message, at.text);
         }
         frames.push_back(frame);
     }
@@ -102,17 +92,13 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command stillCommand = {
-    "still", "the frames on screen at given times, as PNG files",
+    "still",
+    "the frames on screen at given times, as PNG files",
     "usage: paperlantern-tool still --at SECONDS [--at SECONDS ...] -o DIR [--fps N]\n"
-    "                               [--size WxH | --scale S] [--module PATH]\n"
-    "\n"
+    "                               [--size WxH | --scale S] [--module PATH]\n",
     "Runs the show deterministically and writes the frame on screen at each time, frame\n"
     "floor(SECONDS x fps) computed from the decimal digits (67.35 at 60 is frame 4041), as a\n"
     "PNG (1024 x 768 unless --size or --scale says otherwise) named by its frame number in six\n"
-    "digits (DIR/001792.png), so the files sort in time order. Prints the path of each file written.\n"
-    "\n"
-    "  --at SECONDS   a time from the start of the music, a plain decimal; give as many as you like\n"
-    "  -o DIR         the folder for the pictures (made if missing, with its parents)\n"
-    "  --fps N        frames a second of the run, 1 to 240 (default 60)\n" SIZE_OPTIONS_HELP
-    "  --module PATH  play this XM module instead of the bundle's own\n",
+    "digits (DIR/001792.png), so the files sort in time order. Prints the path of each file written.\n",
+    nullptr,
     run};
