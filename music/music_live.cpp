@@ -36,17 +36,26 @@ static const int subBlockFrames = 256;
 // music heard, so the longer buffer only moves the heard position further behind the mixed one.
 static const int deviceBufferFrames = 2048;
 
-static openmpt_module* musicModule = nullptr;  // touched by the callback only, once playing
-static SDL_AudioDeviceID device = 0;
-static int bufferFrames = deviceBufferFrames;
-static int64_t framesRendered = 0;  // callback only
-static int moduleStopped = 0;       // callback only: the module has stopped
-static int lastOrder = 0, lastRow = 0;
+// What the program asked for before startMusic; kept from run to run.
+static int startOrder = 0;
+static int (*giveUp)() = nullptr;
+static std::string failure;  // the line startMusic returns when the module cannot be played
+
+// Everything a playing module holds: startMusic fills it, stopMusic gives back what it holds and
+// resets it as a whole.
+struct playback {
+    openmpt_module* module = nullptr;  // touched by the callback only, once playing
+    SDL_AudioDeviceID device = 0;
+    int bufferFrames = deviceBufferFrames;  // of the device, as SDL obtained it
+    int64_t framesRendered = 0;             // callback only
+    int moduleStopped = 0;                  // callback only: the module has stopped
+    int lastOrder = 0, lastRow = 0;         // callback only
+};
+static playback playing;
+// What the callback hands the main thread, lock-free; each is emptied by its own reset (resetRing,
+// resetClock), with the rest of the playback.
 static heardring ring;
 static heardclock deviceClock;
-static int startOrder = 0;
-static std::string failure;  // the line startMusic returns when the module cannot be played
-static int (*giveUp)() = nullptr;
 
 static const int deviceOpenDeadlineMs = 5000;  // a device that answers at all does within a second
 
@@ -78,30 +87,31 @@ static void mix(void*, Uint8* stream, int bytes) {
         int n = frames - done < subBlockFrames ? frames - done : subBlockFrames;
         float* block = out + 2 * done;
         int got = 0;
-        if (!moduleStopped) {
-            lastOrder = openmpt_module_get_current_order(musicModule);
-            lastRow = openmpt_module_get_current_row(musicModule);
-            publishPosition(ring, framesRendered, lastOrder, lastRow, 0);
-            got = int(openmpt_module_read_interleaved_float_stereo(musicModule, musicSampleRate, n, block));
+        if (!playing.moduleStopped) {
+            playing.lastOrder = openmpt_module_get_current_order(playing.module);
+            playing.lastRow = openmpt_module_get_current_row(playing.module);
+            publishPosition(ring, playing.framesRendered, playing.lastOrder, playing.lastRow, 0);
+            got =
+                int(openmpt_module_read_interleaved_float_stereo(playing.module, musicSampleRate, n, block));
             if (got < n) {
-                moduleStopped = 1;
-                publishPosition(ring, framesRendered + got, lastOrder, lastRow, 1);
+                playing.moduleStopped = 1;
+                publishPosition(ring, playing.framesRendered + got, playing.lastOrder, playing.lastRow, 1);
             }
         }
         for (int i = 2 * got; i < 2 * n; i++) block[i] = 0.0f;  // silence after the end
-        framesRendered += n;
+        playing.framesRendered += n;
         done += n;
     }
     // This block goes to the device once the callback returns. Ahead of it wait what the sound
     // server holds and its sink's latency, where the server says (a sound server buffers more than
     // SDL asked for); elsewhere one buffer, the one now playing.
     int64_t serverUs = serverLatencyUs();
-    int64_t waiting = serverUs >= 0 ? serverUs * musicSampleRate / 1000000 : int64_t(bufferFrames);
-    stampDevice(deviceClock, framesRendered, int64_t(bufferFrames) + waiting, monotonicNs());
+    int64_t waiting = serverUs >= 0 ? serverUs * musicSampleRate / 1000000 : int64_t(playing.bufferFrames);
+    stampDevice(deviceClock, playing.framesRendered, int64_t(playing.bufferFrames) + waiting, monotonicNs());
 }
 
 static heardposition heardNow() {
-    if (!musicModule) return {0, -1, -1, 0};
+    if (!playing.module) return {0, -1, -1, 0};
     int64_t frame = frameAtOutput(deviceClock, monotonicNs(), musicSampleRate);
     return positionAtFrame(ring, frame);
 }
@@ -164,7 +174,7 @@ static SDL_AudioDeviceID openDeviceInTime() {
         }
     }
     opening.running = false;
-    bufferFrames = opening.have.samples;
+    playing.bufferFrames = opening.have.samples;
     return opening.device;
 }
 
@@ -174,7 +184,7 @@ const char* startMusic(const char* modulePath, double (*)()) {
     SDL_AudioDeviceID opened = openDeviceInTime();
     if (opened == SDL_AudioDeviceID(-1)) return "";  // asked to end: nothing to say
     if (opened == 0) return deviceFailure;
-    device = opened;
+    playing.device = opened;
 
     const char* why = "";
     openmpt_module* module = loadModule(modulePath, &why);
@@ -184,32 +194,27 @@ const char* startMusic(const char* modulePath, double (*)()) {
         return failure.c_str();
     }
     if (startOrder > 0) openmpt_module_set_position_order_row(module, startOrder, 0);
-    musicModule = module;  // set before the device runs the callback
+    playing.module = module;  // set before the device runs the callback
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver && std::strcmp(driver, "pulseaudio") == 0) startServerLatency();
-    SDL_PauseAudioDevice(device, 0);
+    SDL_PauseAudioDevice(playing.device, 0);
     return nullptr;
 }
 
 void stopMusic() {
     stopServerLatency();
-    if (device != 0) {
-        SDL_CloseAudioDevice(device);  // returns once no callback runs any more
+    if (playing.device != 0) {
+        SDL_CloseAudioDevice(playing.device);  // returns once no callback runs any more
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    device = 0;
-    if (musicModule) openmpt_module_destroy(musicModule);
-    musicModule = nullptr;
-    bufferFrames = deviceBufferFrames;
-    framesRendered = 0;
-    moduleStopped = 0;
-    lastOrder = lastRow = 0;
+    if (playing.module) openmpt_module_destroy(playing.module);
+    playing = playback();
     resetRing(ring);
     resetClock(deviceClock);
 }
 
 double musicHeardMs() {
-    if (!musicModule) return -1;
+    if (!playing.module) return -1;
     int64_t frame = frameAtOutput(deviceClock, monotonicNs(), musicSampleRate);
     return frame < 0 ? -1 : double(frame) * 1000.0 / musicSampleRate;
 }

@@ -9,88 +9,92 @@
 
 static const int renderChunkFrames = 4096;
 
-static openmpt_module* musicModule = nullptr;
-static double (*clock)() = nullptr;  // the caller's, in milliseconds
-static std::string failure;          // the line startMusic returns when the module cannot be played
+// What the caller set: kept from run to run.
 static audioSink sink = nullptr;
 static void* sinkUser = nullptr;
-static double startMs = 0;     // virtual time of startMusic
-static int64_t rendered = 0;   // frames rendered (and handed to the sink) so far
-static int64_t endFrame = -1;  // the frame the module stopped at; -1 while it plays
-static int order = -1, row = -1;
+static std::string failure;  // the line startMusic returns when the module cannot be played
+
+// Everything a playing module holds: startMusic fills it, stopMusic gives back the module and
+// resets it as a whole.
+struct playback {
+    openmpt_module* module = nullptr;
+    double (*clock)() = nullptr;  // the caller's, in milliseconds
+    double startMs = 0;           // virtual time of startMusic
+    int64_t rendered = 0;         // frames rendered (and handed to the sink) so far
+    int64_t endFrame = -1;        // the frame the module stopped at; -1 while it plays
+    int order = -1, row = -1;     // the position after the last frame rendered
+};
+static playback playing;
 
 void setAudioSink(audioSink s, void* user) {
     sink = s;
     sinkUser = user;
 }
-int64_t musicFramesRendered() { return rendered; }
+int64_t musicFramesRendered() { return playing.rendered; }
 
 const char* startMusic(const char* modulePath, double (*clockMs)()) {
     stopMusic();  // a second start (tools, fuzzing) replaces the first
     const char* why = "";
-    musicModule = loadModule(modulePath, &why);
-    if (!musicModule) {
+    playing.module = loadModule(modulePath, &why);
+    if (!playing.module) {
         failure = std::string("::") + why;
         return failure.c_str();
     }
-    clock = clockMs;
-    startMs = clock();
-    order = openmpt_module_get_current_order(musicModule);
-    row = openmpt_module_get_current_row(musicModule);
+    playing.clock = clockMs;
+    playing.startMs = playing.clock();
+    playing.order = openmpt_module_get_current_order(playing.module);
+    playing.row = openmpt_module_get_current_row(playing.module);
     return nullptr;
 }
 
 void stopMusic() {
-    if (musicModule) openmpt_module_destroy(musicModule);
-    musicModule = nullptr;
-    clock = nullptr;
-    startMs = 0;
-    rendered = 0;
-    endFrame = -1;
-    order = row = -1;
+    if (playing.module) openmpt_module_destroy(playing.module);
+    playing = playback();
 }
 
 void renderMusicToNow() {
-    if (!musicModule) return;
-    int64_t target = std::llround((clock() - startMs) * musicSampleRate / 1000.0);
+    if (!playing.module) return;
+    int64_t target = std::llround((playing.clock() - playing.startMs) * musicSampleRate / 1000.0);
     static float buffer[2 * renderChunkFrames];
-    while (rendered < target) {
-        int n = target - rendered < renderChunkFrames ? int(target - rendered) : renderChunkFrames;
+    while (playing.rendered < target) {
+        int n = target - playing.rendered < renderChunkFrames ? int(target - playing.rendered)
+                                                              : renderChunkFrames;
         int got = 0;
-        if (endFrame < 0) {
-            got = int(openmpt_module_read_interleaved_float_stereo(musicModule, musicSampleRate, n, buffer));
+        if (playing.endFrame < 0) {
+            got =
+                int(openmpt_module_read_interleaved_float_stereo(playing.module, musicSampleRate, n, buffer));
             if (got < n)
-                endFrame = rendered + got;
+                playing.endFrame = playing.rendered + got;
             else {
-                order = openmpt_module_get_current_order(musicModule);
-                row = openmpt_module_get_current_row(musicModule);
+                playing.order = openmpt_module_get_current_order(playing.module);
+                playing.row = openmpt_module_get_current_row(playing.module);
             }
         }
         for (int i = 2 * got; i < 2 * n; i++) buffer[i] = 0.0f;  // silence after the end
         if (sink) sink(buffer, n, sinkUser);
-        rendered += n;
+        playing.rendered += n;
     }
 }
 
 int musicOrder() {
     renderMusicToNow();
-    return order;
+    return playing.order;
 }
 
 int musicRow() {
     renderMusicToNow();
-    return row;
+    return playing.row;
 }
 
 int musicEnded() {
     renderMusicToNow();
-    return endFrame >= 0 && rendered >= endFrame;
+    return playing.endFrame >= 0 && playing.rendered >= playing.endFrame;
 }
 
 double musicHeardMs() {
-    if (!musicModule) return -1;
+    if (!playing.module) return -1;
     renderMusicToNow();
-    return double(rendered) * 1000.0 / musicSampleRate;
+    return double(playing.rendered) * 1000.0 / musicSampleRate;
 }
 
 void setMusicGiveUp(int (*)()) {}  // nothing here waits

@@ -17,30 +17,16 @@
 #include <string>
 #include <vector>
 
-static EGLDisplay display = EGL_NO_DISPLAY;
-static EGLSurface surface = EGL_NO_SURFACE;
-static EGLContext context = EGL_NO_CONTEXT;
-
+// What the caller set: kept from display to display.
 static frameSink sink = nullptr;
 static void* sinkUser = nullptr;
 static int frameRate = 60;
-static double clockOrigin = 0.0;  // virtual ms at the last clock or rate change
-static int framesSinceOrigin = 0;
-static int frames = 0;               // frames presented in the whole run
-static std::vector<uint8_t> pixels;  // the frame handed over, pixelsWidth × pixelsHeight
-static int pixelsWidth = 0, pixelsHeight = 0;
-
 static float scaleAsked = 1;  // for the next display
 static int multisampling = 1;
-static float scale = 1;  // of the open display
-static int width = displayWidth, height = displayHeight, samples = 0;
 static int frameWidth = 0, frameHeight = 0;  // of the frames handed over; 0: the drawable's
+static bool lagged = false;                  // the read-back of frame n waits until frame n + 1
 
-// The lagged read-back: two pixel buffer objects of the frame's size, the frame in flight in one.
-static bool lagged = false;
-static GLuint packBuffers[2] = {0, 0};
-static int packWidth = 0, packHeight = 0;  // of the frames the buffers hold
-static int nextBuffer = 0;
+// A frame read back into a pixel buffer object and not yet handed to its sink.
 struct inflight {
     bool waiting = false;
     GLuint buffer = 0;
@@ -48,13 +34,36 @@ struct inflight {
     frameSink sink = nullptr;
     void* user = nullptr;
 };
-static inflight pending;
-static PFNGLGENBUFFERSPROC genBuffers;
-static PFNGLDELETEBUFFERSPROC deleteBuffers;
-static PFNGLBINDBUFFERPROC bindBuffer;
-static PFNGLBUFFERDATAPROC bufferData;
-static PFNGLMAPBUFFERRANGEPROC mapBufferRange;
-static PFNGLUNMAPBUFFERPROC unmapBuffer;
+
+// Everything an open display holds, and the virtual clock of its run: openDisplay fills it,
+// closeDisplay (and a failed open) gives back what it holds and resets it as a whole, so that the
+// next display starts a run of its own at virtual time 0.
+struct offscreendisplay {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLContext context = EGL_NO_CONTEXT;
+    float scale = 1;
+    int width = displayWidth, height = displayHeight, samples = 0;
+    // The virtual clock: frame n after the origin is shown at n / frameRate seconds past it.
+    double clockOrigin = 0.0;  // virtual ms at the last clock or rate change
+    int framesSinceOrigin = 0;
+    int frames = 0;  // frames presented in the whole run
+    // The frame handed over without a lag, pixelsWidth × pixelsHeight.
+    std::vector<uint8_t> pixels;
+    int pixelsWidth = 0, pixelsHeight = 0;
+    // The lagged read-back: two pixel buffer objects of the frame's size, the frame in flight in one.
+    GLuint packBuffers[2] = {0, 0};
+    int packWidth = 0, packHeight = 0;  // of the frames the buffers hold
+    int nextBuffer = 0;
+    inflight pending;
+    PFNGLGENBUFFERSPROC genBuffers = nullptr;
+    PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
+    PFNGLBINDBUFFERPROC bindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC bufferData = nullptr;
+    PFNGLMAPBUFFERRANGEPROC mapBufferRange = nullptr;
+    PFNGLUNMAPBUFFERPROC unmapBuffer = nullptr;
+};
+static offscreendisplay pbuffer;
 
 static std::string failure;  // why the display could not be opened
 
@@ -66,41 +75,43 @@ static const char* failed(const char* why) {
 }
 
 const char* openDisplay() {
-    if (context != EGL_NO_CONTEXT) return nullptr;
+    if (pbuffer.context != EGL_NO_CONTEXT) return nullptr;
     auto getPlatformDisplay = (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
     if (!getPlatformDisplay) return failed("EGL has no eglGetPlatformDisplayEXT");
-    display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
+    pbuffer.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (pbuffer.display == EGL_NO_DISPLAY || !eglInitialize(pbuffer.display, nullptr, nullptr))
         return failed("cannot initialise the surfaceless EGL display");
     // Multisampled where the scale calls for it and a config offers it, else plain.
     EGLConfig config;
     EGLint configCount = 0;
     int wantedSamples = multisampling && scaleAsked >= multisampleScale ? multisampleCount : 0;
     for (int tries = wantedSamples ? 2 : 1; tries > 0 && configCount < 1; tries--) {
-        samples = tries == 2 ? wantedSamples : 0;
+        pbuffer.samples = tries == 2 ? wantedSamples : 0;
         // clang-format off
         const EGLint configAttributes[] = {
             EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
             EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
             EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
-            EGL_SAMPLE_BUFFERS, samples ? 1 : 0, EGL_SAMPLES, samples, EGL_NONE};
+            EGL_SAMPLE_BUFFERS, pbuffer.samples ? 1 : 0, EGL_SAMPLES, pbuffer.samples, EGL_NONE};
         // clang-format on
-        if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount)) configCount = 0;
+        if (!eglChooseConfig(pbuffer.display, configAttributes, &config, 1, &configCount)) configCount = 0;
     }
     if (configCount < 1) return failed("no RGBA8 pbuffer config with depth 24 and stencil 8");
 
     // The drawable and the feedback texture must fit what EGL and the GL allow: a context on a
     // small pbuffer tells the GL's limits first.
     if (!eglBindAPI(EGL_OPENGL_API)) return failed("EGL has no desktop OpenGL");
-    context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);  // compatibility profile
-    if (context == EGL_NO_CONTEXT) return failed("cannot create an OpenGL context");
+    pbuffer.context =
+        eglCreateContext(pbuffer.display, config, EGL_NO_CONTEXT, nullptr);  // compatibility profile
+    if (pbuffer.context == EGL_NO_CONTEXT) return failed("cannot create an OpenGL context");
     const EGLint probeAttributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
-    surface = eglCreatePbufferSurface(display, config, probeAttributes);
-    if (surface == EGL_NO_SURFACE || !eglMakeCurrent(display, surface, surface, context))
+    pbuffer.surface = eglCreatePbufferSurface(pbuffer.display, config, probeAttributes);
+    if (pbuffer.surface == EGL_NO_SURFACE ||
+        !eglMakeCurrent(pbuffer.display, pbuffer.surface, pbuffer.surface, pbuffer.context))
         return failed("cannot make the context current");
     gllimits limits = currentGlLimits();
-    eglGetConfigAttrib(display, config, EGL_MAX_PBUFFER_WIDTH, &limits.surfaceWidth);
-    eglGetConfigAttrib(display, config, EGL_MAX_PBUFFER_HEIGHT, &limits.surfaceHeight);
+    eglGetConfigAttrib(pbuffer.display, config, EGL_MAX_PBUFFER_WIDTH, &limits.surfaceWidth);
+    eglGetConfigAttrib(pbuffer.display, config, EGL_MAX_PBUFFER_HEIGHT, &limits.surfaceHeight);
     const char* limitedBy = "";
     float allowed = largestAllowedScale(scaleAsked, limits, &limitedBy);
     if (allowed < scaleAsked) {
@@ -110,51 +121,41 @@ const char* openDisplay() {
                       scaledLength(displayHeight, allowed));
         return failed(why);
     }
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroySurface(display, surface);
+    eglMakeCurrent(pbuffer.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(pbuffer.display, pbuffer.surface);
 
-    scale = scaleAsked;
-    width = scaledLength(displayWidth, scale);
-    height = scaledLength(displayHeight, scale);
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-    if (surface == EGL_NO_SURFACE) {
+    pbuffer.scale = scaleAsked;
+    pbuffer.width = scaledLength(displayWidth, pbuffer.scale);
+    pbuffer.height = scaledLength(displayHeight, pbuffer.scale);
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, pbuffer.width, EGL_HEIGHT, pbuffer.height, EGL_NONE};
+    pbuffer.surface = eglCreatePbufferSurface(pbuffer.display, config, surfaceAttributes);
+    if (pbuffer.surface == EGL_NO_SURFACE) {
         char why[80];
-        std::snprintf(why, sizeof why, "cannot create the %d x %d pbuffer", width, height);
+        std::snprintf(why, sizeof why, "cannot create the %d x %d pbuffer", pbuffer.width, pbuffer.height);
         return failed(why);
     }
-    if (!eglMakeCurrent(display, surface, surface, context)) return failed("cannot make the context current");
-    glViewport(0, 0, width, height);
+    if (!eglMakeCurrent(pbuffer.display, pbuffer.surface, pbuffer.surface, pbuffer.context))
+        return failed("cannot make the context current");
+    glViewport(0, 0, pbuffer.width, pbuffer.height);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
     return nullptr;
 }
 
 void closeDisplay() {
-    if (context != EGL_NO_CONTEXT) {
+    if (pbuffer.context != EGL_NO_CONTEXT) {
         flushFrames();
-        if (packBuffers[0]) deleteBuffers(2, packBuffers);
+        if (pbuffer.packBuffers[0]) pbuffer.deleteBuffers(2, pbuffer.packBuffers);
     }
-    packBuffers[0] = packBuffers[1] = 0;
-    packWidth = packHeight = 0;
-    if (display != EGL_NO_DISPLAY) {
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-        if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
-        eglTerminate(display);
+    if (pbuffer.display != EGL_NO_DISPLAY) {
+        eglMakeCurrent(pbuffer.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (pbuffer.context != EGL_NO_CONTEXT) eglDestroyContext(pbuffer.display, pbuffer.context);
+        if (pbuffer.surface != EGL_NO_SURFACE) eglDestroySurface(pbuffer.display, pbuffer.surface);
+        eglTerminate(pbuffer.display);
     }
-    context = EGL_NO_CONTEXT;
-    surface = EGL_NO_SURFACE;
-    display = EGL_NO_DISPLAY;
     // The next display starts a run of its own at virtual time 0; the rate, the sink and the scale
     // asked for stay.
-    scale = 1;
-    width = displayWidth;
-    height = displayHeight;
-    samples = 0;
-    clockOrigin = 0;
-    framesSinceOrigin = 0;
-    frames = 0;
+    pbuffer = offscreendisplay();
 }
 
 // The frames handed over: the drawable, or the frame size with the drawable centred on black.
@@ -163,16 +164,16 @@ struct framebox {
     size_t at;  // byte offset of the drawable's first pixel in it
 };
 static framebox frameBox() {
-    bool boxed = frameWidth >= width && frameHeight >= height;
-    int w = boxed ? frameWidth : width, h = boxed ? frameHeight : height;
-    return {w, h, (size_t((h - height) / 2) * w + size_t((w - width) / 2)) * 4};
+    bool boxed = frameWidth >= pbuffer.width && frameHeight >= pbuffer.height;
+    int w = boxed ? frameWidth : pbuffer.width, h = boxed ? frameHeight : pbuffer.height;
+    return {w, h, (size_t((h - pbuffer.height) / 2) * w + size_t((w - pbuffer.width) / 2)) * 4};
 }
 
 // Reads the drawable into the frame at `into` (memory, or an offset into the bound pack buffer).
 static void readDrawable(const framebox& box, void* into) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, box.w);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, into);
+    glReadPixels(0, 0, pbuffer.width, pbuffer.height, GL_RGBA, GL_UNSIGNED_BYTE, into);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 }
 
@@ -180,75 +181,77 @@ static void readDrawable(const framebox& box, void* into) {
 // gets to it, behind whatever the show issues next.
 static void startReadback() {
     framebox box = frameBox();
-    if (!packBuffers[0]) {
+    if (!pbuffer.packBuffers[0]) {
         auto address = [](const char* name) { return eglGetProcAddress(name); };
-        genBuffers = (PFNGLGENBUFFERSPROC)address("glGenBuffers");
-        deleteBuffers = (PFNGLDELETEBUFFERSPROC)address("glDeleteBuffers");
-        bindBuffer = (PFNGLBINDBUFFERPROC)address("glBindBuffer");
-        bufferData = (PFNGLBUFFERDATAPROC)address("glBufferData");
-        mapBufferRange = (PFNGLMAPBUFFERRANGEPROC)address("glMapBufferRange");
-        unmapBuffer = (PFNGLUNMAPBUFFERPROC)address("glUnmapBuffer");
-        genBuffers(2, packBuffers);
+        pbuffer.genBuffers = (PFNGLGENBUFFERSPROC)address("glGenBuffers");
+        pbuffer.deleteBuffers = (PFNGLDELETEBUFFERSPROC)address("glDeleteBuffers");
+        pbuffer.bindBuffer = (PFNGLBINDBUFFERPROC)address("glBindBuffer");
+        pbuffer.bufferData = (PFNGLBUFFERDATAPROC)address("glBufferData");
+        pbuffer.mapBufferRange = (PFNGLMAPBUFFERRANGEPROC)address("glMapBufferRange");
+        pbuffer.unmapBuffer = (PFNGLUNMAPBUFFERPROC)address("glUnmapBuffer");
+        pbuffer.genBuffers(2, pbuffer.packBuffers);
     }
-    if (box.w != packWidth || box.h != packHeight) {
+    if (box.w != pbuffer.packWidth || box.h != pbuffer.packHeight) {
         std::vector<uint8_t> black(size_t(box.w) * box.h * 4, 0);  // the bars, never written again
-        for (GLuint b : packBuffers) {
-            bindBuffer(GL_PIXEL_PACK_BUFFER, b);
-            bufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(black.size()), black.data(), GL_STREAM_READ);
+        for (GLuint b : pbuffer.packBuffers) {
+            pbuffer.bindBuffer(GL_PIXEL_PACK_BUFFER, b);
+            pbuffer.bufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(black.size()), black.data(), GL_STREAM_READ);
         }
-        packWidth = box.w;
-        packHeight = box.h;
+        pbuffer.packWidth = box.w;
+        pbuffer.packHeight = box.h;
     }
-    GLuint buffer = packBuffers[nextBuffer];
-    nextBuffer = 1 - nextBuffer;
-    bindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+    GLuint buffer = pbuffer.packBuffers[pbuffer.nextBuffer];
+    pbuffer.nextBuffer = 1 - pbuffer.nextBuffer;
+    pbuffer.bindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
     readDrawable(box, reinterpret_cast<void*>(box.at));
-    bindBuffer(GL_PIXEL_PACK_BUFFER, 0);  // the show's own reads go to memory as before
-    pending = {true, buffer, frames, sink, sinkUser};
+    pbuffer.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);  // the show's own reads go to memory as before
+    pbuffer.pending = {true, buffer, pbuffer.frames, sink, sinkUser};
 }
 
 void flushFrames() {
-    if (!pending.waiting) return;
-    inflight f = pending;
-    pending = inflight();
-    bindBuffer(GL_PIXEL_PACK_BUFFER, f.buffer);
-    size_t bytes = size_t(packWidth) * packHeight * 4;
-    const void* rgba = mapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
-    if (rgba && f.sink) f.sink(static_cast<const uint8_t*>(rgba), packWidth, packHeight, f.frame, f.user);
-    unmapBuffer(GL_PIXEL_PACK_BUFFER);
-    bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    if (!pbuffer.pending.waiting) return;
+    inflight f = pbuffer.pending;
+    pbuffer.pending = inflight();
+    pbuffer.bindBuffer(GL_PIXEL_PACK_BUFFER, f.buffer);
+    size_t bytes = size_t(pbuffer.packWidth) * pbuffer.packHeight * 4;
+    const void* rgba = pbuffer.mapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
+    if (rgba && f.sink)
+        f.sink(static_cast<const uint8_t*>(rgba), pbuffer.packWidth, pbuffer.packHeight, f.frame, f.user);
+    pbuffer.unmapBuffer(GL_PIXEL_PACK_BUFFER);
+    pbuffer.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 
 void setReadbackLag(bool lag) {
-    if (!lag && context != EGL_NO_CONTEXT) flushFrames();
+    if (!lag && pbuffer.context != EGL_NO_CONTEXT) flushFrames();
     lagged = lag;
 }
 
 void swapBuffers() {
-    if (lagged && context != EGL_NO_CONTEXT) {
+    if (lagged && pbuffer.context != EGL_NO_CONTEXT) {
         // The frame before goes to its sink once this one's read-back is on its way.
-        inflight before = pending;
-        pending = inflight();
+        inflight before = pbuffer.pending;
+        pbuffer.pending = inflight();
         if (sink) startReadback();
-        inflight started = pending;
-        pending = before;
+        inflight started = pbuffer.pending;
+        pbuffer.pending = before;
         flushFrames();
-        pending = started;
+        pbuffer.pending = started;
     } else if (sink) {
         // The drawable read straight into the middle of the frame; the bars around it stay black.
         framebox box = frameBox();
-        if (box.w != pixelsWidth || box.h != pixelsHeight) pixels.assign(size_t(box.w) * box.h * 4, 0);
-        pixelsWidth = box.w;
-        pixelsHeight = box.h;
-        readDrawable(box, pixels.data() + box.at);
-        sink(pixels.data(), box.w, box.h, frames, sinkUser);
+        if (box.w != pbuffer.pixelsWidth || box.h != pbuffer.pixelsHeight)
+            pbuffer.pixels.assign(size_t(box.w) * box.h * 4, 0);
+        pbuffer.pixelsWidth = box.w;
+        pbuffer.pixelsHeight = box.h;
+        readDrawable(box, pbuffer.pixels.data() + box.at);
+        sink(pbuffer.pixels.data(), box.w, box.h, pbuffer.frames, sinkUser);
     }
-    frames = frames + 1;
-    framesSinceOrigin = framesSinceOrigin + 1;
+    pbuffer.frames = pbuffer.frames + 1;
+    pbuffer.framesSinceOrigin = pbuffer.framesSinceOrigin + 1;
 }
 
 // Frame n after the origin is shown at n / rate seconds past it.
-double exactClockMs() { return clockOrigin + framesSinceOrigin * 1000.0 / frameRate; }
+double exactClockMs() { return pbuffer.clockOrigin + pbuffer.framesSinceOrigin * 1000.0 / frameRate; }
 int clockMs() { return int(std::floor(exactClockMs())); }
 int keyDown(int) { return 0; }
 int mouseButtonDown() { return 0; }
@@ -261,18 +264,18 @@ void setFrameSink(frameSink s, void* user) {
 }
 
 void setFrameRate(int framesPerSecond) {
-    clockOrigin = exactClockMs();
-    framesSinceOrigin = 0;
+    pbuffer.clockOrigin = exactClockMs();
+    pbuffer.framesSinceOrigin = 0;
     frameRate = framesPerSecond;
 }
 
 void setClockMs(double ms) {
-    clockOrigin = ms;
-    framesSinceOrigin = 0;
+    pbuffer.clockOrigin = ms;
+    pbuffer.framesSinceOrigin = 0;
 }
 
 double refreshPeriodMs() { return 1000.0 / frameRate; }  // one frame of the chosen rate
-int framesPresented() { return frames; }
+int framesPresented() { return pbuffer.frames; }
 
 void setDrawableScale(float s) { scaleAsked = s; }
 void setMultisampling(int on) { multisampling = on; }
@@ -280,9 +283,9 @@ void setFrameSize(int w, int h) {
     frameWidth = w;
     frameHeight = h;
 }
-float drawableScale() { return scale; }
-int drawableWidth() { return width; }
-int drawableHeight() { return height; }
-int drawableSamples() { return samples; }
+float drawableScale() { return pbuffer.scale; }
+int drawableWidth() { return pbuffer.width; }
+int drawableHeight() { return pbuffer.height; }
+int drawableSamples() { return pbuffer.samples; }
 const char* drawableNote() { return nullptr; }  // a scale it cannot draw is refused instead
 void readyForCopy() {}  // a multisampled pbuffer is copied from as it is: the GL resolves it

@@ -24,41 +24,56 @@
 #include <string>
 #include <time.h>
 
-static SDL_Window* window = nullptr;
-static SDL_GLContext context = nullptr;
-// The show draws into framebuffer; when it is multisampled, resolved is the plain copy of its colour
-// that glCopyTexImage2D and the present read.
-static GLuint framebuffer = 0, colourBuffer = 0, depthStencilBuffer = 0;
-static GLuint resolved = 0, resolvedColour = 0;
+// What the program asked for, before openDisplay (platform/live.h); kept from display to display.
+struct asked {
+    int windowed = 0;
+    int windowWidth = 0, windowHeight = 0;  // 0: the 1024 × 768 window of setLiveWindowed
+    float scale = pickScale;
+    int multisampling = 1;
+};
+static asked options;
 
-static PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
-static PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
-static PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
-static PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
-static PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
-static PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
-static PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
-static PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
-static PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
-static PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC renderbufferStorageMultisample;
-static PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
+// Everything an open display holds: openDisplay fills it, closeDisplay (and a failed open) gives
+// back what it holds and resets it as a whole.
+struct livedisplay {
+    bool videoStarted = false;  // SDL's video and events
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    // The show draws into framebuffer; when it is multisampled, resolved is the plain copy of its
+    // colour that glCopyTexImage2D and the present read.
+    GLuint framebuffer = 0, colourBuffer = 0, depthStencilBuffer = 0;
+    GLuint resolved = 0, resolvedColour = 0;
+    float scale = 1;  // of the drawable
+    int width = displayWidth, height = displayHeight, samples = 0;
+    std::string note;  // why the scale fell back, or empty
+    // Pacing: swaps wait for the retrace, or the loop sleeps to the refresh deadline itself.
+    bool paced = false;
+    int64_t refreshNs = 16666667;
+    int64_t deadlineNs = 0;
+    int64_t lastSwapNs = 0;
+    int fastSwaps = 0;  // swaps in a row that returned well before a refresh
+    // Input, from SDL's events: held now, and pressed since the previous poll.
+    int escapeHeld = 0, escapePressed = 0;
+    int buttonsHeld = 0, buttonPressed = 0;
+    int quitRequested = 0;  // the window's close
+};
+static livedisplay live;
 
-static int windowed = 0;
-static int windowWidth = 0, windowHeight = 0;  // 0: the 1024 × 768 window of setLiveWindowed
-static float scaleAsked = pickScale;
-static int multisampling = 1;
-static float scale = 1;  // of the open drawable
-static int width = displayWidth, height = displayHeight, samples = 0;
-static std::string note;    // why the scale fell back, or empty
-static bool paced = false;  // the loop sleeps to the refresh deadline itself
-static int64_t refreshNs = 16666667;
-static int64_t deadlineNs = 0;
-static int64_t lastSwapNs = 0;
-static int fastSwaps = 0;  // swaps in a row that returned well before a refresh
-
-static int escapeHeld = 0, escapePressed = 0;  // pressed: since the previous poll
-static int buttonsHeld = 0, buttonPressed = 0;
-static int quitRequested = 0;
+// The context's framebuffer entry points, loaded as the drawable is made.
+struct framebufferapi {
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
+    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
+    PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC renderbufferStorageMultisample;  // null where there is none
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
+};
+static framebufferapi fbo;
 
 static int64_t nowNs() {
     timespec t;
@@ -68,23 +83,14 @@ static int64_t nowNs() {
 
 static const int64_t clockOriginNs = nowNs();  // static initialisation: near program start
 
-static std::string failure;  // why the display could not be opened
+static std::string failure;  // why the display could not be opened, kept past the reset
+
+static void releaseDisplay();
 
 // Gives back whatever was made and returns the reason: what failed and SDL's own words.
 static const char* failed(const char* what) {
     failure = std::string(what) + ": " + SDL_GetError();
-    // The context takes the drawable's objects with it.
-    framebuffer = colourBuffer = depthStencilBuffer = resolved = resolvedColour = 0;
-    scale = 1;
-    width = displayWidth;
-    height = displayHeight;
-    samples = 0;
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    context = nullptr;
-    window = nullptr;
-    SDL_ShowCursor(SDL_ENABLE);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    releaseDisplay();
     return failure.c_str();
 }
 
@@ -98,12 +104,12 @@ static bool load(f& function, const char* name) {
 // One renderbuffer of the drawable's size, with samples per pixel (0: plain).
 static GLuint renderbuffer(GLenum format, int sampleCount) {
     GLuint name = 0;
-    genRenderbuffers(1, &name);
-    bindRenderbuffer(GL_RENDERBUFFER, name);
+    fbo.genRenderbuffers(1, &name);
+    fbo.bindRenderbuffer(GL_RENDERBUFFER, name);
     if (sampleCount > 0)
-        renderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, format, width, height);
+        fbo.renderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, format, live.width, live.height);
     else
-        renderbufferStorage(GL_RENDERBUFFER, format, width, height);
+        fbo.renderbufferStorage(GL_RENDERBUFFER, format, live.width, live.height);
     return name;
 }
 
@@ -112,43 +118,45 @@ static void deleteDrawable();
 // The framebuffers of the drawable's size and samples; false, with nothing left made, when the GL
 // cannot complete them.
 static bool buildDrawable() {
-    colourBuffer = renderbuffer(GL_RGBA8, samples);
-    depthStencilBuffer = renderbuffer(GL_DEPTH24_STENCIL8, samples);
-    genFramebuffers(1, &framebuffer);
-    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
-    bool complete = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete && samples) {
-        resolvedColour = renderbuffer(GL_RGBA8, 0);
-        genFramebuffers(1, &resolved);
-        bindFramebuffer(GL_FRAMEBUFFER, resolved);
-        framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolvedColour);
-        complete = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    livedisplay& d = live;
+    d.colourBuffer = renderbuffer(GL_RGBA8, d.samples);
+    d.depthStencilBuffer = renderbuffer(GL_DEPTH24_STENCIL8, d.samples);
+    fbo.genFramebuffers(1, &d.framebuffer);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.colourBuffer);
+    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.depthStencilBuffer);
+    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.depthStencilBuffer);
+    bool complete = fbo.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && d.samples) {
+        d.resolvedColour = renderbuffer(GL_RGBA8, 0);
+        fbo.genFramebuffers(1, &d.resolved);
+        fbo.bindFramebuffer(GL_FRAMEBUFFER, d.resolved);
+        fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.resolvedColour);
+        complete = fbo.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        fbo.bindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
     }
     while (glGetError() != GL_NO_ERROR) {}  // an out-of-memory storage leaves its error behind
     if (complete) return true;
-    int keptSamples = samples;
-    float keptScale = scale;
-    deleteDrawable();  // also puts the numbers back at scale 1
-    samples = keptSamples;
-    scale = keptScale;
-    width = scaledLength(displayWidth, scale);
-    height = scaledLength(displayHeight, scale);
-    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    deleteDrawable();  // the sizes stay, for the caller's next try
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
     return false;
+}
+
+// The drawable's numbers at scale s: its sides 1024 s and 768 s.
+static void setDrawableSize(float s) {
+    live.scale = s;
+    live.width = scaledLength(displayWidth, s);
+    live.height = scaledLength(displayHeight, s);
 }
 
 // The render scale for a window whose drawable is windowW × windowH pixels, kept to what the GL
 // allows; note says why when it is less than the window called for.
 static void chooseScale(int windowW, int windowH, const gllimits& limits, const char* renderer) {
-    float wanted = scaleAsked > 0 ? scaleAsked : fillingScale(windowW, windowH);
-    scale = wanted;
+    float wanted = options.scale > 0 ? options.scale : fillingScale(windowW, windowH);
+    float scale = wanted;
     const char* why = "";
     char limit[96] = "";
-    if (scaleAsked == pickScale && scale > 1 && softwareRenderer(renderer)) {
+    if (options.scale == pickScale && scale > 1 && softwareRenderer(renderer)) {
         scale = 1;
         why = "is a software renderer";
     }
@@ -159,71 +167,70 @@ static void chooseScale(int windowW, int windowH, const gllimits& limits, const 
         std::snprintf(limit, sizeof limit, "cannot hold more (%s)", limitedBy);
         why = limit;
     }
-    note.clear();
+    live.note.clear();
     if (*why) {
         char line[400];
         std::snprintf(line, sizeof line, "drawing at scale %g (%d x %d), not %g: %s %s", double(scale),
                       scaledLength(displayWidth, scale), scaledLength(displayHeight, scale), double(wanted),
                       renderer ? renderer : "the GL", why);
-        note = line;
+        live.note = line;
     }
-    width = scaledLength(displayWidth, scale);
-    height = scaledLength(displayHeight, scale);
+    setDrawableSize(scale);
 }
 
 // The show's drawable: a framebuffer object with colour, depth and stencil at the render scale,
 // multisampled from scale 1.5 on where the GL offers it, with a plain one to resolve into.
 static const char* makeDrawable() {
-    bool found =
-        load(genFramebuffers, "glGenFramebuffers") && load(bindFramebuffer, "glBindFramebuffer") &&
-        load(deleteFramebuffers, "glDeleteFramebuffers") &&
-        load(framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-        load(checkFramebufferStatus, "glCheckFramebufferStatus") &&
-        load(genRenderbuffers, "glGenRenderbuffers") && load(bindRenderbuffer, "glBindRenderbuffer") &&
-        load(deleteRenderbuffers, "glDeleteRenderbuffers") &&
-        load(renderbufferStorage, "glRenderbufferStorage") && load(blitFramebuffer, "glBlitFramebuffer");
+    bool found = load(fbo.genFramebuffers, "glGenFramebuffers") &&
+                 load(fbo.bindFramebuffer, "glBindFramebuffer") &&
+                 load(fbo.deleteFramebuffers, "glDeleteFramebuffers") &&
+                 load(fbo.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+                 load(fbo.checkFramebufferStatus, "glCheckFramebufferStatus") &&
+                 load(fbo.genRenderbuffers, "glGenRenderbuffers") &&
+                 load(fbo.bindRenderbuffer, "glBindRenderbuffer") &&
+                 load(fbo.deleteRenderbuffers, "glDeleteRenderbuffers") &&
+                 load(fbo.renderbufferStorage, "glRenderbufferStorage") &&
+                 load(fbo.blitFramebuffer, "glBlitFramebuffer");
     if (!found) return failed("OpenGL has no framebuffer objects");
-    load(renderbufferStorageMultisample, "glRenderbufferStorageMultisample");
+    load(fbo.renderbufferStorageMultisample, "glRenderbufferStorageMultisample");
     SDL_ClearError();
 
     int windowW = 0, windowH = 0;
-    SDL_GL_GetDrawableSize(window, &windowW, &windowH);
+    SDL_GL_GetDrawableSize(live.window, &windowW, &windowH);
     gllimits limits = currentGlLimits();
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limits.renderbuffer);
     chooseScale(windowW, windowH, limits, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    bool multisampled = multisampling && scale >= multisampleScale && renderbufferStorageMultisample &&
-                        limits.samples >= multisampleCount;
-    samples = multisampled ? multisampleCount : 0;
+    bool multisampled = options.multisampling && live.scale >= multisampleScale &&
+                        fbo.renderbufferStorageMultisample && limits.samples >= multisampleCount;
+    live.samples = multisampled ? multisampleCount : 0;
 
     // What the limits allow may still not fit the memory: without samples, then at scale 1.
     bool complete = buildDrawable();
-    if (!complete && samples) {
-        samples = 0;
+    if (!complete && live.samples) {
+        live.samples = 0;
         complete = buildDrawable();
     }
-    if (!complete && scale != 1) {
-        float wanted = scale;
-        scale = 1;
-        width = displayWidth;
-        height = displayHeight;
+    if (!complete && live.scale != 1) {
+        float wanted = live.scale;
+        setDrawableSize(1);
         complete = buildDrawable();
         char line[200];
         std::snprintf(line, sizeof line, "drawing at scale 1 (1024 x 768), not %g: no framebuffer of %d x %d",
                       double(wanted), scaledLength(displayWidth, wanted),
                       scaledLength(displayHeight, wanted));
-        note = line;
+        live.note = line;
     }
     if (!complete) {
-        SDL_SetError("the %d x %d framebuffer is incomplete", width, height);
+        SDL_SetError("the %d x %d framebuffer is incomplete", live.width, live.height);
         return failed("no OpenGL drawable");
     }
     // Draws, glReadPixels and glCopyTexImage2D all go to the show's drawable from here on.
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, live.width, live.height);
     return nullptr;
 }
 
 const char* openDisplay() {
-    if (window) return nullptr;
+    if (live.window) return nullptr;
     // Real displays only: SDL would otherwise fall back to its invisible offscreen driver.
     const char* x11 = getenv("DISPLAY");
     bool wayland = getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY");
@@ -240,6 +247,7 @@ const char* openDisplay() {
             SDL_SetError("DISPLAY is not set and there is no other display to use");
         return failed("no display");
     }
+    live.videoStarted = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -257,61 +265,64 @@ const char* openDisplay() {
     const int mainDisplay = 0;
     SDL_DisplayMode desktop = {};
     if (SDL_GetDesktopDisplayMode(mainDisplay, &desktop) != 0) return failed("no display");
-    auto create = [&] {
-        int w = !windowed ? desktop.w : windowWidth > 0 ? windowWidth : displayWidth;
-        int h = !windowed ? desktop.h : windowHeight > 0 ? windowHeight : displayHeight;
-        Uint32 flags = SDL_WINDOW_OPENGL | (windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        return SDL_CreateWindow("paper lantern", SDL_WINDOWPOS_CENTERED_DISPLAY(mainDisplay),
-                                SDL_WINDOWPOS_CENTERED_DISPLAY(mainDisplay), w, h, flags);
-    };
-    window = create();
-    if (!window) return failed("no OpenGL window");
-    context = SDL_GL_CreateContext(window);
-    if (!context) return failed("no OpenGL 2.1 compatibility context");
-    if (SDL_GL_MakeCurrent(window, context) != 0) return failed("no OpenGL context");
-    if (!windowed) SDL_ShowCursor(SDL_DISABLE);
+    const asked& o = options;
+    int w = !o.windowed ? desktop.w : o.windowWidth > 0 ? o.windowWidth : displayWidth;
+    int h = !o.windowed ? desktop.h : o.windowHeight > 0 ? o.windowHeight : displayHeight;
+    Uint32 flags = SDL_WINDOW_OPENGL | (o.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    live.window = SDL_CreateWindow("paper lantern", SDL_WINDOWPOS_CENTERED_DISPLAY(mainDisplay),
+                                   SDL_WINDOWPOS_CENTERED_DISPLAY(mainDisplay), w, h, flags);
+    if (!live.window) return failed("no OpenGL window");
+    live.context = SDL_GL_CreateContext(live.window);
+    if (!live.context) return failed("no OpenGL 2.1 compatibility context");
+    if (SDL_GL_MakeCurrent(live.window, live.context) != 0) return failed("no OpenGL context");
+    if (!o.windowed) SDL_ShowCursor(SDL_DISABLE);
     if (const char* why = makeDrawable()) return why;
 
-    if (desktop.refresh_rate > 0) refreshNs = 1000000000 / desktop.refresh_rate;
-    paced = SDL_GL_SetSwapInterval(1) != 0 || SDL_GL_GetSwapInterval() != 1;
-    lastSwapNs = deadlineNs = nowNs();
+    if (desktop.refresh_rate > 0) live.refreshNs = 1000000000 / desktop.refresh_rate;
+    live.paced = SDL_GL_SetSwapInterval(1) != 0 || SDL_GL_GetSwapInterval() != 1;
+    live.lastSwapNs = live.deadlineNs = nowNs();
     return nullptr;
 }
 
-// The framebuffers and renderbuffers of the drawable deleted, the drawable's numbers back at scale 1.
+// The framebuffers and renderbuffers of the drawable deleted (names are nonzero only once the entry
+// points are loaded).
 static void deleteDrawable() {
-    for (GLuint* f : {&framebuffer, &resolved}) {
-        if (*f) deleteFramebuffers(1, f);
+    for (GLuint* f : {&live.framebuffer, &live.resolved}) {
+        if (*f) fbo.deleteFramebuffers(1, f);
         *f = 0;
     }
-    for (GLuint* r : {&colourBuffer, &depthStencilBuffer, &resolvedColour}) {
-        if (*r) deleteRenderbuffers(1, r);
+    for (GLuint* r : {&live.colourBuffer, &live.depthStencilBuffer, &live.resolvedColour}) {
+        if (*r) fbo.deleteRenderbuffers(1, r);
         *r = 0;
     }
-    scale = 1;
-    width = displayWidth;
-    height = displayHeight;
-    samples = 0;
+}
+
+// Whatever the display holds given back in the reverse order of openDisplay, at any point of it,
+// and the state reset as a whole. The audio, if any, plays on: it is the music's.
+static void releaseDisplay() {
+    if (live.context) {
+        deleteDrawable();
+        SDL_GL_MakeCurrent(live.window, nullptr);
+        SDL_GL_DeleteContext(live.context);
+    }
+    if (live.window) SDL_DestroyWindow(live.window);
+    if (live.videoStarted) {
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    live = livedisplay();
 }
 
 void closeDisplay() {
-    if (!window) return;
-    deleteDrawable();
-    SDL_GL_MakeCurrent(window, nullptr);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    context = nullptr;
-    window = nullptr;
-    SDL_ShowCursor(SDL_ENABLE);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the audio, if any, plays on until the process ends
+    if (live.window) releaseDisplay();
 }
 
 // Sleeps to the next refresh deadline; a late frame starts the count anew rather than racing ahead.
 static void pace() {
-    deadlineNs += refreshNs;
+    live.deadlineNs += live.refreshNs;
     int64_t now = nowNs();
-    if (deadlineNs < now - refreshNs) deadlineNs = now;
-    timespec until = {time_t(deadlineNs / 1000000000), long(deadlineNs % 1000000000)};
+    if (live.deadlineNs < now - live.refreshNs) live.deadlineNs = now;
+    timespec until = {time_t(live.deadlineNs / 1000000000), long(live.deadlineNs % 1000000000)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {}
 }
 
@@ -324,7 +335,7 @@ static void clearBar(int x, int y, int w, int h) {
 
 void swapBuffers() {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(live.window, &w, &h);
     // The largest 4:3 rectangle that fits, centred; the rest is black.
     int fitW = w, fitH = int(int64_t(w) * displayHeight / displayWidth);
     if (fitH > h) {
@@ -342,7 +353,7 @@ void swapBuffers() {
     glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
     glDisable(GL_SCISSOR_TEST);
     readyForCopy();  // multisampled: the samples resolved, and the present reads the plain copy
-    bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    fbo.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // Black bars where the picture does not reach, cleared alone: on a software renderer with two
     // threads a clear of the whole 1920 x 1080 window took 3.3 ms a frame, the bars alone 1.0.
     glClearColor(0, 0, 0, 1);
@@ -353,58 +364,59 @@ void swapBuffers() {
     clearBar(x, y + fitH, fitW, h - y - fitH);  // above
     glDisable(GL_SCISSOR_TEST);
     // Pixel for pixel where the drawable is the size the window calls for; scaled to fit otherwise.
-    blitFramebuffer(0, 0, width, height, x, y, x + fitW, y + fitH, GL_COLOR_BUFFER_BIT,
-                    fitW == width && fitH == height ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(window);
-    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    fbo.blitFramebuffer(0, 0, live.width, live.height, x, y, x + fitW, y + fitH, GL_COLOR_BUFFER_BIT,
+                        fitW == live.width && fitH == live.height ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(live.window);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, live.framebuffer);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     if (scissor) glEnable(GL_SCISSOR_TEST);
 
-    if (!paced) {
+    if (!live.paced) {
         // A swap interval that was accepted but does not wait: 30 quick swaps in a row decide it.
         int64_t now = nowNs();
-        fastSwaps = now - lastSwapNs < refreshNs / 2 ? fastSwaps + 1 : 0;
-        lastSwapNs = now;
-        if (fastSwaps >= 30) {
-            paced = true;
-            deadlineNs = now;
+        live.fastSwaps = now - live.lastSwapNs < live.refreshNs / 2 ? live.fastSwaps + 1 : 0;
+        live.lastSwapNs = now;
+        if (live.fastSwaps >= 30) {
+            live.paced = true;
+            live.deadlineNs = now;
         }
     }
-    if (paced) pace();
+    if (live.paced) pace();
 }
 
-void setLiveWindowed(int w) { windowed = w; }
+void setLiveWindowed(int w) { options.windowed = w; }
 void setLiveWindowSize(int w, int h) {
-    windowed = 1;
-    windowWidth = w;
-    windowHeight = h;
+    options.windowed = 1;
+    options.windowWidth = w;
+    options.windowHeight = h;
 }
-void setLiveScale(float s) { scaleAsked = s; }
-void setLiveMultisampling(int on) { multisampling = on; }
+void setLiveScale(float s) { options.scale = s; }
+void setLiveMultisampling(int on) { options.multisampling = on; }
 
-float drawableScale() { return scale; }
-int drawableWidth() { return width; }
-int drawableHeight() { return height; }
-int drawableSamples() { return samples; }
-const char* drawableNote() { return note.empty() ? nullptr : note.c_str(); }
+float drawableScale() { return live.scale; }
+int drawableWidth() { return live.width; }
+int drawableHeight() { return live.height; }
+int drawableSamples() { return live.samples; }
+const char* drawableNote() { return live.note.empty() ? nullptr : live.note.c_str(); }
 
 void readyForCopy() {
-    if (!samples) return;
+    if (!live.samples) return;
     // The samples resolved into the plain framebuffer, which the copy then reads; drawing goes on
     // into the multisampled one.
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
-    bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    bindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
-    blitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    bindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    bindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
+    fbo.bindFramebuffer(GL_READ_FRAMEBUFFER, live.framebuffer);
+    fbo.bindFramebuffer(GL_DRAW_FRAMEBUFFER, live.resolved);
+    fbo.blitFramebuffer(0, 0, live.width, live.height, 0, 0, live.width, live.height, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    fbo.bindFramebuffer(GL_DRAW_FRAMEBUFFER, live.framebuffer);
+    fbo.bindFramebuffer(GL_READ_FRAMEBUFFER, live.resolved);
     if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 int clockMs() { return int((nowNs() - clockOriginNs) / 1000000); }
-double refreshPeriodMs() { return double(refreshNs) / 1e6; }
+double refreshPeriodMs() { return double(live.refreshNs) / 1e6; }
 double exactClockMs() { return double(nowNs() - clockOriginNs) / 1e6; }
 
 // Drains SDL's event queue into held states and presses since the previous poll.
@@ -413,21 +425,21 @@ static void pollEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE) escapeHeld = escapePressed = 1;
+            if (e.key.keysym.sym == SDLK_ESCAPE) live.escapeHeld = live.escapePressed = 1;
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE) escapeHeld = 0;
+            if (e.key.keysym.sym == SDLK_ESCAPE) live.escapeHeld = 0;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            buttonsHeld |= 1 << (e.button.button & 31);
-            buttonPressed = 1;
+            live.buttonsHeld |= 1 << (e.button.button & 31);
+            live.buttonPressed = 1;
             break;
-        case SDL_MOUSEBUTTONUP: buttonsHeld &= ~(1 << (e.button.button & 31)); break;
+        case SDL_MOUSEBUTTONUP: live.buttonsHeld &= ~(1 << (e.button.button & 31)); break;
         case SDL_QUIT:  // the window's close
-            quitRequested = 1;
+            live.quitRequested = 1;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested = 1;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) live.quitRequested = 1;
             break;
         }
     }
@@ -436,21 +448,21 @@ static void pollEvents() {
 int keyDown(int code) {
     pollEvents();
     if (code != escapeKey) return 0;  // the show asks for Escape only
-    int down = escapeHeld || escapePressed || quitRequested || caughtSignal();
-    escapePressed = 0;
+    int down = live.escapeHeld || live.escapePressed || live.quitRequested || caughtSignal();
+    live.escapePressed = 0;
     return down;
 }
 
 int mouseButtonDown() {
     pollEvents();
-    int down = buttonsHeld != 0 || buttonPressed;
-    buttonPressed = 0;
+    int down = live.buttonsHeld != 0 || live.buttonPressed;
+    live.buttonPressed = 0;
     return down;
 }
 
 int endRequested() {
-    if (window) pollEvents();
-    return quitRequested || caughtSignal();
+    if (live.window) pollEvents();
+    return live.quitRequested || caughtSignal();
 }
 
 int endSignal() { return caughtSignal(); }
