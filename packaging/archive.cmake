@@ -77,7 +77,7 @@ if(unresolved)
 endif()
 
 foreach(program ${PROGRAMS})
-  run(${STRIP} -o ${top}/${program} ${BUNDLE}/${program})
+  run(${STRIP} --remove-section=.comment -o ${top}/${program} ${BUNDLE}/${program})
   run(patchelf --set-rpath "$ORIGIN/lib" ${top}/${program})
 endforeach()
 

@@ -6,7 +6,10 @@
 # Cases:
 #   control  the package's fields: section games, computed dependencies with no -dev package,
 #            compiler or test tool among them, each named in the archive's README.txt
-#   lintian  lintian finds no error in the package
+#   lintian  lintian --pedantic finds nothing in the package (but, in a build without Debian's
+#            hardening flags, which scripts/release sets, the hardening tags)
+#   metadata the package's home page and maintainer; its AppStream entry passes appstreamcli
+#            validate, its desktop entry desktop-file-validate, and they name each other
 #   archive  unpacked into a folder with a space in its name, paperlantern-tool info runs from
 #            there (as root, also as the user nobody): every entry is root's and readable by all;
 #            its README.txt states the glibc and libstdc++ the binaries' symbol versions ask for
@@ -101,10 +104,47 @@ case "$case_name" in
     ;;
   lintian)
     command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup-packages installs it)"
-    lintian --fail-on error --display-level '>=info' "$deb" >"$work/out" 2>"$work/err" ||
-      fail "lintian reports an error"
-    grep -q '^E:' "$work/out" && fail "lintian reports an error"
-    cat "$work/out"
+    dpkg-deb -x "$deb" "$work/root" || fail "cannot unpack the package"
+    suppressed=()
+    readelf -d "$work/root/usr/lib/paperlantern/paperlantern" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' ||
+      suppressed=(--suppress-tags hardening-no-bindnow,hardening-no-fortify-functions)
+    lintian --pedantic --display-level '>=pedantic' "${suppressed[@]}" "$deb" >"$work/out" 2>"$work/err"
+    grep -E '^[EWIP]: ' "$work/out" && fail "lintian --pedantic reports the tags above"
+    note=""
+    [ ${#suppressed[@]} -gt 0 ] && note=" (but the hardening tags: this build has not the release's flags)"
+    echo "ok: lintian --pedantic reports nothing$note"
+    ;;
+  metadata)
+    homepage=$(dpkg-deb -f "$deb" Homepage)
+    url='^https://[a-z0-9.-]+\.[a-z]+/'
+    [[ "$homepage" =~ $url ]] || fail "the package's home page is '$homepage'"
+    maintainer=$(dpkg-deb -f "$deb" Maintainer)
+    person='^[^<>]+ <[^@ <>]+@[a-z0-9.-]+\.[a-z]+>$'
+    [[ "$maintainer" =~ $person ]] || fail "the maintainer is '$maintainer'"
+    grep -qi 'authors@paperlantern.example' <<<"$maintainer" && fail "the maintainer is the old placeholder"
+    dpkg-deb -x "$deb" "$work/root" || fail "cannot unpack the package"
+    metainfo=$(echo "$work"/root/usr/share/metainfo/*.metainfo.xml)
+    [ -f "$metainfo" ] || fail "the package has no AppStream entry in /usr/share/metainfo"
+    command -v appstreamcli >/dev/null || fail "appstreamcli is not installed (scripts/setup-packages installs it)"
+    # --no-net: the validator looks at the file alone, and does not try the addresses in it.
+    appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream" 2>&1 ||
+      fail "appstreamcli validate refuses $(basename "$metainfo"): $(cat "$work/appstream")"
+    grep -E '^[EW]: ' "$work/appstream" && fail "appstreamcli validate warns"
+    id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$metainfo")
+    [ "$(basename "$metainfo")" = "$id.metainfo.xml" ] || fail "the AppStream file is not named after its id $id"
+    grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" || fail "the AppStream entry's home page is not $homepage"
+    grep -qF "<release version=\"$version\"" "$metainfo" || fail "the AppStream entry has no release $version"
+    desktop=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+    [ -f "$work/root/usr/share/applications/$desktop" ] || fail "the AppStream entry launches $desktop, which is not installed"
+    command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is not installed (scripts/setup-packages installs it)"
+    desktop-file-validate "$work/root/usr/share/applications/$desktop" >"$work/out" 2>&1 ||
+      fail "desktop-file-validate refuses $desktop"
+    # The menu's second action plays the show in a window.
+    grep -qx 'Actions=window;' "$work/root/usr/share/applications/$desktop" ||
+      fail "the desktop entry has no window action"
+    sed -n '/^\[Desktop Action window\]/,/^\[/p' "$work/root/usr/share/applications/$desktop" |
+      grep -qx 'Exec=paperlantern --window' || fail "the window action does not run paperlantern --window"
+    echo "ok: $homepage, $maintainer; $id valid: $(grep -E '^[IP]: ' "$work/appstream" | tr '\n' ' ')"
     ;;
   archive)
     names=$(tar -tzf "$archive" | grep -v -e '/lib/.' -e '/licences/.' | sort)
