@@ -21,13 +21,15 @@ static const char help[] =
     "Escape, a mouse button or closing the window ends the show early.\n"
     "paperlantern-tool makes videos and stills of it; man paperlantern tells more.\n";
 
-// Status 0 once the text is out; 1 after a line on why it could not be written (a closed or full
-// standard output), as a help that vanished is no success.
+int finishOutput(const char* program) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(errno));
+    return 1;
+}
+
 static int print(const char* text) {
     std::fputs(text, stdout);
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fprintf(stderr, "paperlantern: cannot write to standard output: %s\n", std::strerror(errno));
-    return 1;
+    return finishOutput("paperlantern");
 }
 
 static int bad(const char* message, const char* argument) {

@@ -2,7 +2,12 @@
 // resizable window; --help and --version print and end. Read before anything opens a display.
 #pragma once
 
-extern const char* const showVersion;  // the release, "1.0.0"
+extern const char* const showVersion;  // the release, "1.0.0", for every program's --version
+
+// After a help or a version written to standard output: 0 once it is all out, 1 after one line
+// "PROGRAM: cannot write to standard output: WHY" on standard error (a closed or full output), as a
+// help that vanished is no success.
+int finishOutput(const char* program);
 
 struct showoptions {
     int window = 0;       // a window instead of the whole desktop

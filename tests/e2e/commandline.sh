@@ -52,7 +52,6 @@ done
 run 0 --version
 [ "$(cat "$work/out")" = "$name $version" ] || problem "the version is not '$name $version'"
 [ -s "$work/err" ] && problem "standard error is not empty"
-run 0 --window --help && expect_help  # help wins wherever it stands
 
 for word in --wndow -x window; do
   run 2 "$word" && expect_refusal "$word"
@@ -64,12 +63,27 @@ status=$? args="--version >/dev/full"
 grep -q "^$name: " "$work/err" || problem "no line on standard error when standard output is full"
 
 case $name in
-  paperlantern)
+  paperlantern | paperlantern-play)
+    run 0 --window --help && expect_help  # help and version win wherever they stand
+    run 0 --window --version
+    [ "$(cat "$work/out")" = "$name $version" ] || problem "the version is not '$name $version'"
     for size in 12 640x abc 8x8 640X480; do
       run 2 --window "$size"
       [ "$status" -eq 2 ] && expect_refusal "$size"
     done
     run 2 --window=100000x2 && expect_refusal 100000x2
+    ;;
+  paperlantern-tool)
+    run 2  # no command: the help, on standard error
+    head -n 1 "$work/err" | grep -q "^usage: $name" || problem "no usage on standard error"
+    run 0 still --help
+    head -n 1 "$work/out" | grep -q "^usage: $name still" || problem "the help does not begin 'usage: $name still'"
+    run 2 still --bogus
+    [ "$(cat "$work/err")" = "$name still: unknown argument '--bogus' (see $name still --help)" ] ||
+      problem "the refusal is not one line naming --bogus and the hint to '$name still --help'"
+    (cd / && exec "$binary" still --help) >/dev/full 2>"$work/err"
+    status=$? args="still --help >/dev/full"
+    [ "$status" -eq 1 ] || problem "status $status when standard output is full, expected 1"
     ;;
 esac
 

@@ -8,12 +8,16 @@
 #include <cstring>
 #include <string>
 
+#include "app/commandline.h"
 #include "platform/platform.h"
 #include "platform/scale.h"
 
 int badArgument(const command& c, const char* message, const char* argument) {
-    std::fprintf(stderr, "paperlantern-tool %s: %s '%s' (see paperlantern-tool %s --help)\n", c.name, message,
-                 argument, c.name);
+    if (c.program)
+        std::fprintf(stderr, "%s: %s '%s' (see %s --help)\n", c.program, message, argument, c.program);
+    else
+        std::fprintf(stderr, "paperlantern-tool %s: %s '%s' (see paperlantern-tool %s --help)\n", c.name,
+                     message, argument, c.name);
     return 2;
 }
 
@@ -30,7 +34,7 @@ bool readArguments(const command& c, const option* options, size_t count, int ar
     for (int i = 0; i < argc; i++)
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             printHelp(stdout, c, options, count);
-            status = 0;
+            status = finishOutput(c.program ? c.program : "paperlantern-tool");
             return false;
         }
     status = 2;

@@ -33,10 +33,11 @@ struct command {
     const char* about;    // what the command does, printed between the usage and the options
     const char* notes;    // printed after the options, or null
     int (*run)(int argc, char** argv);
+    const char* program = nullptr;  // a program of its own that reads these arguments, or null
 };
 
-// Prints "paperlantern-tool NAME: MESSAGE 'ARGUMENT'" and the hint to --help on standard error;
-// returns 2.
+// Prints "paperlantern-tool NAME: MESSAGE 'ARGUMENT'" and the hint to --help on standard error
+// ("PROGRAM: ..." and "PROGRAM --help" for a command that is a program of its own); returns 2.
 int badArgument(const command& c, const char* message, const char* argument);
 
 // How many words follow an option's name.
@@ -66,8 +67,8 @@ struct option {
 
 // Reads argv against the table: each option's name, then its value words, or --name=value in one
 // word for an option of one value. True when every word was read: the command goes on. False when it
-// is to return status at once: 0 after printing its help (--help or -h anywhere), 2 after the one
-// line on a bad argument (an unknown word, a missing or wrong value).
+// is to return status at once: 0 after printing its help (--help or -h anywhere; 1 when it could not
+// be written), 2 after the one line on a bad argument (an unknown word, a missing or wrong value).
 bool readArguments(const command& c, const option* options, size_t count, int argc, char** argv, int& status);
 template <size_t n>
 bool readArguments(const command& c, const option (&options)[n], int argc, char** argv, int& status) {

@@ -121,6 +121,7 @@ struct counting {
     std::vector<tally> windows =
         std::vector<tally>(size_t(sceneWindowCount) + 1);  // the last: between scenes
     tally all;
+    progress bar;
 };
 
 void countFrame(int, void* user) {
@@ -130,6 +131,9 @@ void countFrame(int, void* user) {
     add(c->windows[window < 0 ? size_t(sceneWindowCount) : size_t(window)], counts);
     add(c->all, counts);
 }
+
+// The bar, after the frame is presented, outside what is counted or timed.
+void countedFramesDone(int frame, void* user) { showProgress(static_cast<counting*>(user)->bar, frame + 1); }
 
 void printCounts(const counting& c) {
     std::printf("per frame, on average over the window's frames (fragments also in its heaviest frame)\n\n");
@@ -143,16 +147,27 @@ void printCounts(const counting& c) {
     printTally("whole show", c.all);
 }
 
+// The frames of the run, for the progress bar: walking the module's timeline takes a second or so,
+// spent only where the bar is shown (and before any frame is timed).
+int framesToShow(const std::string& path, int fps) {
+    if (!progressVisible()) return 0;
+    const char* why = "";
+    return showFrames(showTimeline(path.c_str(), &why, timelineCapSeconds), fps);
+}
+
 int countShow(const char* module, const std::string& path, int fps, const framesize& size) {
     if (int status = beginRun(benchCommand, module, path, fps, size)) return status;
     counting c;
+    startProgress(c.bar, framesToShow(path, fps), fps);
     framehooks hooks;
     hooks.shown = countFrame;
+    hooks.presented = countedFramesDone;
     hooks.user = &c;
     startCounting();
     runFrames(hooks);
     stopCounting();
     endRun();
+    endProgress(c.bar);
     printCounts(c);
     return 0;
 }
@@ -165,6 +180,7 @@ struct timing {
     int fps = 60;
     int floorEvery = 0;     // --floor: every this many frames
     FILE* marks = nullptr;  // --marks
+    progress bar;
     // The frame being timed: its window, clocks and counters, from before it is drawn on.
     int window = -1;
     int64_t allocationsBefore = 0, anywhereBefore = 0;
@@ -224,6 +240,7 @@ void recordFrame(int frame, void* user) {
             c->framesCounted++;
         }
     }
+    showProgress(t->bar, frame + 1);  // after the frame's clocks, before the next frame's start
 }
 
 void printTimes(const timing& t, const framesize& size, int samples, double startUp) {
@@ -291,6 +308,7 @@ int timeShow(const char* module, const std::string& path, const char* marksPath,
     glFinish();
     startUp = nowMs() - startUp;
     int samples = drawableSamples();
+    startProgress(t.bar, framesToShow(path, t.fps), t.fps);
     framehooks hooks;
     hooks.before = startClocks;
     hooks.shown = finishFrame;
@@ -302,6 +320,7 @@ int timeShow(const char* module, const std::string& path, const char* marksPath,
     if (t.marks) std::fprintf(t.marks, "%.6f %d\n", t.t0 / 1000.0, windowAt(musicOrder(), musicRow()));
     releaseFloor();
     endRun();
+    endProgress(t.bar);
     if (t.marks) std::fclose(t.marks);
     printTimes(t, size, samples, startUp);
     if (t.floorEvery) printFloors(t);
@@ -359,6 +378,7 @@ const command benchCommand = {
     "and the rasteriser's), which a busy machine does not stretch as it does wall-clock time; the\n"
     "share of frames late for 60 Hz (cpu + gl over 16.7 ms); the allocations the show's own code\n"
     "makes per frame after the first second (those of the GL driver, which compiles shaders as new\n"
-    "states appear, are counted apart); and the start-up time. Times but work are wall-clock.\n",
+    "states appear, are counted apart); and the start-up time. Times but work are wall-clock.\n"
+    "A progress bar runs on standard error when it is a terminal, drawn between the frames' clocks.\n",
     nullptr,
     run};

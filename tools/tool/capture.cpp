@@ -152,5 +152,6 @@ const command captureCommand = {
     "Runs the whole show deterministically: frame n is shown at n / fps seconds and the music is\n"
     "rendered in step with it, exactly as a viewer would have seen and heard it. The same run twice\n"
     "gives the same frames.\n",
-    "A progress bar on standard error shows frames done, speed relative to real time and time left.\n",
+    "A progress bar on standard error, when it is a terminal, shows frames done, speed relative to\n"
+    "real time and time left.\n",
     run};

@@ -255,6 +255,6 @@ const command framingCommand = {
     "previews: median 10 %), the eye check of camera windows (on every frame: the eye the viewer\n"
     "looks from, the scene's own turns and pushes included, is outside every body, and no look runs\n"
     "within 5 degrees of the up axis), the nearest world surface seen (eye depth in GL units) and\n"
-    "whether the window meets its targets. A progress bar runs on standard error.\n",
+    "whether the window meets its targets. A progress bar runs on standard error when it is a terminal.\n",
     nullptr,
     run};

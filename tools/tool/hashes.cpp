@@ -182,5 +182,6 @@ const command hashesCommand = {
     "kept aside.\n",
     "A comparison prints 'identical: ...' and exits with 0, or the differing frames as ranges with\n"
     "their times, positions and scene windows and exits with 1. A listing of another module, frame\n"
-    "rate or channels is refused (status 2) before the run starts. A progress bar on standard error.\n",
+    "rate or channels is refused (status 2) before the run starts. A progress bar on standard error\n"
+    "when it is a terminal.\n",
     run};

@@ -1,12 +1,13 @@
 // paperlantern-tool: a dispatcher of commands.
 //
 //   paperlantern-tool COMMAND [ARGUMENTS]
-//   paperlantern-tool --help | COMMAND --help
+//   paperlantern-tool --help | --version | COMMAND --help
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <unistd.h>
 
+#include "app/commandline.h"
 #include "commands.h"
 
 static const command* const commands[] = {&captureCommand, &stillCommand,   &sheetCommand,
@@ -14,9 +15,16 @@ static const command* const commands[] = {&captureCommand, &stillCommand,   &she
                                           &benchCommand,   &framingCommand, &hashesCommand};
 
 static void usage(FILE* out) {
-    std::fprintf(out, "usage: paperlantern-tool COMMAND [ARGUMENTS]\n\ncommands:\n");
+    std::fprintf(out,
+                 "usage: paperlantern-tool COMMAND [ARGUMENTS]\n"
+                 "       paperlantern-tool --help | --version\n\n"
+                 "The companion of paperlantern: it runs the show without a window or a sound device,\n"
+                 "frame by frame as a viewer would see and hear it, and makes videos, stills and\n"
+                 "measurements of it; play runs it live.\n\ncommands:\n");
     for (const command* c : commands) std::fprintf(out, "  %-10s %s\n", c->name, c->summary);
-    std::fprintf(out, "\npaperlantern-tool COMMAND --help shows a command's arguments.\n");
+    std::fprintf(out,
+                 "\npaperlantern-tool COMMAND --help shows a command's arguments;"
+                 " man paperlantern-tool tells more.\n");
 }
 
 // An allocation that fails ends the tool with one line and status 1, not an abort.
@@ -35,10 +43,15 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
         usage(stdout);
-        return 0;
+        return finishOutput("paperlantern-tool");
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("paperlantern-tool %s\n", showVersion);
+        return finishOutput("paperlantern-tool");
     }
     for (const command* c : commands)
         if (!std::strcmp(argv[1], c->name)) return c->run(argc - 2, argv + 2);  // its help too
-    std::fprintf(stderr, "paperlantern-tool: unknown command '%s' (see paperlantern-tool --help)\n", argv[1]);
+    const char* what = argv[1][0] == '-' ? "unknown argument" : "unknown command";
+    std::fprintf(stderr, "paperlantern-tool: %s '%s' (see paperlantern-tool --help)\n", what, argv[1]);
     return 2;
 }

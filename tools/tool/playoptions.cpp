@@ -30,7 +30,7 @@ static bool setScale(const command& c, const option& o, const char* const* value
     return true;
 }
 
-bool readPlayOptions(int argc, char** argv, playoptions& p, int& status) {
+bool readPlayOptions(const command& c, int argc, char** argv, playoptions& p, int& status) {
     option window = {
         "--window", "WxH",
         "a resizable window instead of the whole desktop, 1024 x 768 or W x H; the show draws at "
@@ -57,7 +57,11 @@ bool readPlayOptions(int argc, char** argv, playoptions& p, int& status) {
                      p.stats),
         moduleOption(p.module),
     };
-    return readArguments(playCommand, options, argc, argv, status);
+    return readArguments(c, options, argc, argv, status);
+}
+
+bool readPlayOptions(int argc, char** argv, playoptions& p, int& status) {
+    return readPlayOptions(playCommand, argc, argv, p, status);
 }
 
 const command playCommand = {

@@ -16,8 +16,10 @@ struct playoptions {
 };
 
 // Reads the arguments into options (readArguments: false when the command is to return status: 0
-// after its help, 2 after one line "paperlantern-tool play: ..." on standard error).
+// after its help, 2 after one line "paperlantern-tool play: ..." on standard error), as the command
+// c (playCommand, or paperlantern-play's, which answers in its own name).
 bool readPlayOptions(int argc, char** argv, playoptions& options, int& status);
+bool readPlayOptions(const command& c, int argc, char** argv, playoptions& options, int& status);
 // The command, its help and its run: each program that links this has a runPlay of its own.
 // paperlantern-tool's checks the module and becomes paperlantern-play; paperlantern-play's plays.
 extern const command playCommand;

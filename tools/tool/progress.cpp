@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 static double wallSeconds() {
     timespec t;
@@ -10,7 +11,10 @@ static double wallSeconds() {
     return double(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
+bool progressVisible() { return isatty(STDERR_FILENO) == 1; }
+
 void startProgress(progress& p, int totalFrames, int fps) {
+    p.visible = progressVisible();
     p.total = totalFrames > 0 ? totalFrames : 1;
     p.fps = fps;
     p.startSeconds = wallSeconds();
@@ -18,6 +22,7 @@ void startProgress(progress& p, int totalFrames, int fps) {
 }
 
 void showProgress(progress& p, int framesDone) {
+    if (!p.visible) return;
     double now = wallSeconds();
     if (framesDone < p.total && p.shownSeconds >= 0 && now - p.shownSeconds < 0.25) return;
     p.shownSeconds = now;
@@ -36,4 +41,6 @@ void showProgress(progress& p, int framesDone) {
     std::fflush(stderr);
 }
 
-void endProgress(progress&) { std::fputc('\n', stderr); }
+void endProgress(progress& p) {
+    if (p.visible) std::fputc('\n', stderr);
+}

@@ -184,8 +184,11 @@ int run(int argc, char** argv) {
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
     if (int status = beginRun(sheetCommand, module, path, fps, size)) return status;
-    runToFrames(wanted, placeFrame, &s);
+    progress bar;
+    startProgress(bar, wanted.empty() ? 1 : wanted.back() + 1, fps);
+    runToFrames(wanted, placeFrame, &s, &bar);
     endRun();
+    endProgress(bar);
     if (!writePng(output, s.rgb.data(), 3, s.width, s.height, false, 9)) {
         std::fprintf(stderr, "paperlantern-tool sheet: cannot write %s\n", output);
         return 1;
@@ -202,6 +205,7 @@ const command sheetCommand = {
     "Runs the show deterministically at 60 frames a second and writes one PNG with a thumbnail of\n"
     "each scene window, a quarter of the frame's sides (256 x 192 at 1024 x 768): the title\n"
     "(orders 0-3), every scene of orders 4-13 and the credits (order 14), each labelled with its\n"
-    "window and the time of the frame shown.\n",
+    "window and the time of the frame shown. A progress bar runs on standard error when it is a\n"
+    "terminal.\n",
     nullptr,
     run};

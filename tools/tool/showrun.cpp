@@ -80,6 +80,7 @@ struct grab {
     const std::vector<int>& wanted;
     frameSink sink;
     void* user;
+    progress* bar;
     size_t next = 0;  // the first wanted frame not drawn yet
     int handed = 0;
 };
@@ -93,6 +94,7 @@ void grabShown(const uint8_t* rgba, int width, int height, int frame, void* user
 // The sink only for the wanted frames: no read-back for the frames in between.
 bool sinkIfWanted(int frame, void* user) {
     auto* g = static_cast<grab*>(user);
+    if (g->bar) showProgress(*g->bar, frame);
     while (g->next < g->wanted.size() && g->wanted[g->next] < frame) g->next++;
     if (g->next == g->wanted.size()) return false;  // past the last wanted frame
     setFrameSink(g->wanted[g->next] == frame ? grabShown : nullptr, g);
@@ -101,8 +103,8 @@ bool sinkIfWanted(int frame, void* user) {
 
 }  // namespace
 
-int runToFrames(const std::vector<int>& wanted, frameSink sink, void* user) {
-    grab g = {wanted, sink, user};
+int runToFrames(const std::vector<int>& wanted, frameSink sink, void* user, progress* bar) {
+    grab g = {wanted, sink, user, bar};
     framehooks hooks;
     hooks.before = sinkIfWanted;
     hooks.user = &g;

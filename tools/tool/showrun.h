@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "music/offline.h"
 #include "platform/offscreen.h"
+#include "progress.h"
 
 // Opens the offscreen display at the size's scale and starts the show on the module at path, as the
 // program does, without its greeting; the frame sink then sees frames of the size. Returns 0, or
@@ -45,5 +46,6 @@ double showEndSeconds(const std::vector<rowstart>& timeline);
 int showFrames(const std::vector<rowstart>& timeline, int fps);
 
 // Runs the show (after beginRun) up to the last of the wanted frames, sorted, handing each of them
-// to the sink; stops early at the show's end. Returns how many were handed over.
-int runToFrames(const std::vector<int>& wanted, frameSink sink, void* user);
+// to the sink; stops early at the show's end. Returns how many were handed over. With a bar, the
+// frames run up to the last wanted one show on it (startProgress and endProgress are the caller's).
+int runToFrames(const std::vector<int>& wanted, frameSink sink, void* user, progress* bar = nullptr);

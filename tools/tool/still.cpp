@@ -79,8 +79,11 @@ int run(int argc, char** argv) {
     stills s;
     s.folder = output;
     if (int status = beginRun(stillCommand, module, path, fps, size)) return status;
-    runToFrames(frames, writeStill, &s);
+    progress bar;
+    startProgress(bar, frames.back() + 1, fps);  // the frames drawn on the way to the last one
+    runToFrames(frames, writeStill, &s, &bar);
     endRun();
+    endProgress(bar);
     if (s.failed) return 1;
     if (s.written < int(frames.size())) {
         std::fprintf(stderr, "paperlantern-tool still: the show ended before frame %d\n", frames.back());
@@ -99,6 +102,7 @@ const command stillCommand = {
     "Runs the show deterministically and writes the frame on screen at each time, frame\n"
     "floor(SECONDS x fps) computed from the decimal digits (67.35 at 60 is frame 4041), as a\n"
     "PNG (1024 x 768 unless --size or --scale says otherwise) named by its frame number in six\n"
-    "digits (DIR/001792.png), so the files sort in time order. Prints the path of each file written.\n",
+    "digits (DIR/001792.png), so the files sort in time order. Prints the path of each file written;\n"
+    "a progress bar runs on standard error when it is a terminal.\n",
     nullptr,
     run};
