@@ -29,9 +29,10 @@ TEST(capture, encodesTheWholeShowAt1024By768WithItsSoundTwiceAlike) {
             runTool({"capture", "-o", file, "--fps", std::to_string(fps), "--module", modules + "/fast.xm"});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_NE(r.err.find(" frames  "), std::string::npos) << r.err;  // the progress bar
-        EXPECT_NE(r.err.find("x real time"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(" left"), std::string::npos) << r.err;
+        // Its standard error is a pipe here, not a terminal: no progress bar in it (tool.progress-capture
+        // sees the bar on a terminal).
+        EXPECT_EQ(r.err.find("real time"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
     }
     auto video = probeStream(files[0], "v");
     EXPECT_EQ(video["codec_name"], "h264");

@@ -19,7 +19,8 @@ std::string writeFile(const std::string& folder, const char* name, const std::st
 TEST(hashes, aRunListsEveryFrameOfTheShowAndItsAudioTheSameTwice) {
     toolResult first = runTool({"hashes", "--fps", "10", "--module", fast});
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_NE(first.err.find("x real time"), std::string::npos) << first.err;  // the progress bar
+    // Standard error is a pipe: no progress bar (tool.progress-hashes sees it on a terminal).
+    EXPECT_EQ(first.err.find("real time"), std::string::npos) << first.err;
 
     // One line per frame of the show: as many as the frames before order 15 is heard.
     double end = -1;

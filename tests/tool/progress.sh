@@ -19,6 +19,8 @@ case $name in
   sheet) arguments="sheet -o sheet.png" ;;
   framing) arguments="framing" ;;
   bench) arguments="bench --count --fps 10" ;;
+  capture) arguments="capture -o show.mp4 --fps 10" ;;
+  hashes) arguments="hashes --fps 10" ;;
   *) fail "unknown command" ;;
 esac
 cd "$work" || exit 1
