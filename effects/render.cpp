@@ -133,16 +133,23 @@ static void arcFlashAt(float p) {
     glEnable(GL_DEPTH_TEST);
 }
 
+// The tile flip's one pulse ends where its alpha, sin(6.28 p) + 0.2, first falls to 0: at
+// 6.28 p = pi + asin(0.2), p = 0.5323. Past it the alpha stays 0 (no change to the picture); the
+// formula alone would rise above 0 again for the last 3 % of the effect and bring the whole grid
+// back for a frame, seven frames after it had faded.
+static const double tileFlipPulseEnd = (3.14159265358979 + std::asin(0.2)) / 6.28;
+
 // 12 × 12 brightening squares of 0.3, rising by 0.3, each tumbling about (1, 1, 0) through its
 // lower-left corner; each row 3 degrees ahead of the one below.
 static void tileFlipAt(float p) {
+    float alpha = double(p) < tileFlipPulseEnd ? float(std::sin(6.28 * double(p)) + 0.2) : 0.0f;
     multiplyingBlend();
     glTranslatef(-1.7f, float(0.3 * double(p) - 1.9), 0);
     for (int i = 0; i < 12; i++) {
         glTranslatef(0, 0.3f, 0);
         for (int j = 0; j < 12; j++) {
             glTranslatef(float(0.3 * j), 0, 0);
-            glColor4f(1, 1, 1, float(std::sin(6.28 * double(p)) + 0.2));
+            glColor4f(1, 1, 1, alpha);
             float a = 330 * p + float(3 * i);
             glRotatef(a, 1, 1, 0);
             quad(0, 0, 0.3f, 0, 0.3f, 0.3f, 0, 0.3f);

@@ -213,6 +213,14 @@ TEST_F(effectPicture, tileFlipPulsesOnce) {
     expectEveryChangedPixelIn({white}, 1024 * 768 / 3);
     redraw(tileFlip, 0.75f);  // alpha clamped to 0
     EXPECT_EQ(pixelsChanged(), 0);
+    // The pulse is over where the alpha first reaches 0 (p = 0.5323): the formula's rise for the
+    // last 3 % (alpha 0.2 at p = 1) shows nothing.
+    for (float p : {0.54f, 0.97f, 0.985f, 1.0f}) {
+        redraw(tileFlip, p);
+        EXPECT_EQ(pixelsChanged(), 0) << "at " << p;
+    }
+    redraw(tileFlip, 0.53f);  // just before: still a faint brightening
+    EXPECT_GT(pixelsChanged(), 0);
 }
 
 TEST_F(effectPicture, gridLinesDarkenOnlyAlongVerticalLinesInThisFrame) {
