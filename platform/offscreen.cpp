@@ -2,6 +2,10 @@
 // render scale asked for, a virtual clock and no input. Implements the platform layer for tests and
 // paperlantern-tool; it has no window, no vertical retrace and no keyboard or mouse (keyDown and
 // mouseButtonDown are always 0).
+//
+// Multisampled drawing goes into a framebuffer object with 4 samples a pixel, resolved into the
+// pbuffer for every read: Mesa's surfaceless EGL offers multisampled configs, but its pbuffers made
+// from them draw one sample a pixel, with every edge stair-stepped.
 #include "platform/offscreen.h"
 #include "platform/platform.h"
 #include "platform/scale.h"
@@ -15,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the caller set: kept from display to display.
@@ -62,6 +67,19 @@ struct offscreendisplay {
     PFNGLBUFFERDATAPROC bufferData = nullptr;
     PFNGLMAPBUFFERRANGEPROC mapBufferRange = nullptr;
     PFNGLUNMAPBUFFERPROC unmapBuffer = nullptr;
+    // The multisampled drawable, where there is one (0 otherwise): draws go to it, and readyForCopy
+    // resolves its samples into the pbuffer, which every read then reads.
+    GLuint samplesFramebuffer = 0, samplesColour = 0, samplesDepthStencil = 0;
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC renderbufferStorageMultisample = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
 };
 static offscreendisplay pbuffer;
 
@@ -74,6 +92,60 @@ static const char* failed(const char* why) {
     return failure.c_str();
 }
 
+template <typename f>
+static bool load(f& function, const char* name) {
+    function = reinterpret_cast<f>(eglGetProcAddress(name));
+    return function != nullptr;
+}
+
+// The multisampled framebuffer and its renderbuffers deleted; draws go to the pbuffer again.
+static void deleteSamples() {
+    offscreendisplay& d = pbuffer;
+    if (d.samplesFramebuffer) {
+        d.bindFramebuffer(GL_FRAMEBUFFER, 0);
+        d.deleteFramebuffers(1, &d.samplesFramebuffer);
+    }
+    for (GLuint* r : {&d.samplesColour, &d.samplesDepthStencil})
+        if (*r) d.deleteRenderbuffers(1, r);
+    d.samplesFramebuffer = d.samplesColour = d.samplesDepthStencil = 0;
+    d.samples = 0;
+}
+
+// The multisampled framebuffer of the drawable's size, bound for drawing and reading; false, with
+// nothing left made, where the GL cannot complete it.
+static bool makeSamples() {
+    offscreendisplay& d = pbuffer;
+    bool found =
+        load(d.genFramebuffers, "glGenFramebuffers") && load(d.bindFramebuffer, "glBindFramebuffer") &&
+        load(d.deleteFramebuffers, "glDeleteFramebuffers") &&
+        load(d.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+        load(d.checkFramebufferStatus, "glCheckFramebufferStatus") &&
+        load(d.genRenderbuffers, "glGenRenderbuffers") && load(d.bindRenderbuffer, "glBindRenderbuffer") &&
+        load(d.deleteRenderbuffers, "glDeleteRenderbuffers") &&
+        load(d.renderbufferStorageMultisample, "glRenderbufferStorageMultisample") &&
+        load(d.blitFramebuffer, "glBlitFramebuffer");
+    if (!found) return false;
+    for (auto [name, format] :
+         {std::pair{&d.samplesColour, GL_RGBA8}, {&d.samplesDepthStencil, GL_DEPTH24_STENCIL8}}) {
+        d.genRenderbuffers(1, name);
+        d.bindRenderbuffer(GL_RENDERBUFFER, *name);
+        d.renderbufferStorageMultisample(GL_RENDERBUFFER, multisampleCount, format, d.width, d.height);
+    }
+    d.genFramebuffers(1, &d.samplesFramebuffer);
+    d.bindFramebuffer(GL_FRAMEBUFFER, d.samplesFramebuffer);
+    d.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.samplesColour);
+    d.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              d.samplesDepthStencil);
+    bool complete = d.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    while (glGetError() != GL_NO_ERROR) {}  // an out-of-memory storage leaves its error behind
+    if (complete) {
+        d.samples = multisampleCount;
+        return true;
+    }
+    deleteSamples();
+    return false;
+}
+
 const char* openDisplay() {
     if (pbuffer.context != EGL_NO_CONTEXT) return nullptr;
     auto getPlatformDisplay = (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
@@ -81,21 +153,18 @@ const char* openDisplay() {
     pbuffer.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (pbuffer.display == EGL_NO_DISPLAY || !eglInitialize(pbuffer.display, nullptr, nullptr))
         return failed("cannot initialise the surfaceless EGL display");
-    // Multisampled where the scale calls for it and a config offers it, else plain.
+    // A plain pbuffer config; the samples, where the scale calls for them, come from a framebuffer
+    // object (makeSamples).
     EGLConfig config;
     EGLint configCount = 0;
-    int wantedSamples = multisampling && scaleAsked >= multisampleScale ? multisampleCount : 0;
-    for (int tries = wantedSamples ? 2 : 1; tries > 0 && configCount < 1; tries--) {
-        pbuffer.samples = tries == 2 ? wantedSamples : 0;
-        // clang-format off
-        const EGLint configAttributes[] = {
-            EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-            EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
-            EGL_SAMPLE_BUFFERS, pbuffer.samples ? 1 : 0, EGL_SAMPLES, pbuffer.samples, EGL_NONE};
-        // clang-format on
-        if (!eglChooseConfig(pbuffer.display, configAttributes, &config, 1, &configCount)) configCount = 0;
-    }
+    // clang-format off
+    const EGLint configAttributes[] = {
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+        EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+        EGL_SAMPLE_BUFFERS, 0, EGL_SAMPLES, 0, EGL_NONE};
+    // clang-format on
+    if (!eglChooseConfig(pbuffer.display, configAttributes, &config, 1, &configCount)) configCount = 0;
     if (configCount < 1) return failed("no RGBA8 pbuffer config with depth 24 and stencil 8");
 
     // The drawable and the feedback texture must fit what EGL and the GL allow: a context on a
@@ -136,9 +205,11 @@ const char* openDisplay() {
     }
     if (!eglMakeCurrent(pbuffer.display, pbuffer.surface, pbuffer.surface, pbuffer.context))
         return failed("cannot make the context current");
-    glViewport(0, 0, pbuffer.width, pbuffer.height);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
+    bool wanted = multisampling && pbuffer.scale >= multisampleScale && limits.samples >= multisampleCount;
+    if (wanted && !makeSamples()) return failed("cannot make the multisampled framebuffer");
+    glViewport(0, 0, pbuffer.width, pbuffer.height);
     return nullptr;
 }
 
@@ -146,6 +217,7 @@ void closeDisplay() {
     if (pbuffer.context != EGL_NO_CONTEXT) {
         flushFrames();
         if (pbuffer.packBuffers[0]) pbuffer.deleteBuffers(2, pbuffer.packBuffers);
+        deleteSamples();
     }
     if (pbuffer.display != EGL_NO_DISPLAY) {
         eglMakeCurrent(pbuffer.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -227,6 +299,7 @@ void setReadbackLag(bool lag) {
 }
 
 void swapBuffers() {
+    readyForCopy();  // multisampled: the samples resolved into the pbuffer, which is read
     if (lagged && pbuffer.context != EGL_NO_CONTEXT) {
         // The frame before goes to its sink once this one's read-back is on its way.
         inflight before = pbuffer.pending;
@@ -246,6 +319,8 @@ void swapBuffers() {
         readDrawable(box, pbuffer.pixels.data() + box.at);
         sink(pbuffer.pixels.data(), box.w, box.h, pbuffer.frames, sinkUser);
     }
+    if (pbuffer.samplesFramebuffer)  // the next frame's draws
+        pbuffer.bindFramebuffer(GL_FRAMEBUFFER, pbuffer.samplesFramebuffer);
     pbuffer.frames = pbuffer.frames + 1;
     pbuffer.framesSinceOrigin = pbuffer.framesSinceOrigin + 1;
 }
@@ -288,4 +363,17 @@ int drawableWidth() { return pbuffer.width; }
 int drawableHeight() { return pbuffer.height; }
 int drawableSamples() { return pbuffer.samples; }
 const char* drawableNote() { return nullptr; }  // a scale it cannot draw is refused instead
-void readyForCopy() {}  // a multisampled pbuffer is copied from as it is: the GL resolves it
+void readyForCopy() {
+    offscreendisplay& d = pbuffer;
+    if (!d.samplesFramebuffer) return;
+    // The samples resolved into the pbuffer, which reads and copies then read; drawing goes on into
+    // the multisampled framebuffer. The blit heeds the scissor test, so it is off meanwhile.
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    d.bindFramebuffer(GL_READ_FRAMEBUFFER, d.samplesFramebuffer);
+    d.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    d.blitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    d.bindFramebuffer(GL_DRAW_FRAMEBUFFER, d.samplesFramebuffer);
+    d.bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}

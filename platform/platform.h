@@ -48,8 +48,9 @@ int drawableSamples();
 // Null, or one line on why the drawable is smaller than the display called for (a software renderer,
 // a GL limit) and which scale it uses instead: the program prints it.
 const char* drawableNote();
-// Makes what the show drew so far readable by glCopyTexImage2D; nothing where the drawable is not
-// a multisampled framebuffer object (it resolves into a plain one the copy reads).
+// Makes what the show drew so far readable by glCopyTexImage2D and glReadPixels; nothing where the
+// drawable is not multisampled (its samples are resolved into a plain framebuffer that reads read,
+// until the next present).
 void readyForCopy();
 
 const int displayWidth = 1024;  // the picture every scene's numbers are written for

@@ -5,6 +5,8 @@
 #   fill      by paperlantern-play --scale fill at scale 1.40625, 1440 x 1080 pixel for pixel, silently.
 # The black band of the frame world ends 96 picture rows down: row 135 at scale 1.40625, a sharp
 # step there; scaled up from scale 1, a ramp of blended rows.
+#   smooth    by paperlantern-play --scale 2 --from 4 on a 2048 x 1536 screen: multisampled, so the
+#             slanted edges of the lantern night pass through in-between shades (tests/support/edges.h).
 #
 #   native.sh CASE PAPERLANTERN PAPERLANTERN-PLAY X11PROBE SHOW-MODULE
 set -u
@@ -12,15 +14,35 @@ case_name=$1 binary=$2 play=$3 probe=$4 module=$5
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
 
-screen=1920x1080x24 start_xvfb
+if [ "$case_name" = smooth ]; then screen=2048x1536x24 start_xvfb; else screen=1920x1080x24 start_xvfb; fi
 bundle "$module"
 cp "$play" "$work/bundle/"  # beside the show, as in the build's bundle
 case "$case_name" in
   software) launch "$work/bundle/paperlantern" ;;
   fill) launch "$work/bundle/paperlantern-play" --scale fill ;;
+  smooth) launch "$work/bundle/paperlantern-play" --scale 2 --from 4 ;;
   *) fail "unknown case" ;;
 esac
 await_window "paper lantern"
+
+if [ "$case_name" = smooth ]; then
+  # The world's edges, once it is on the screen: look ten times a second, for 90 s at most.
+  smooth=""
+  for _ in $(seq 900); do
+    read -r share steps < <("$probe" smooth-edges) || fail "cannot read the screen"
+    [ "$steps" -ge 5000 ] && { smooth=$share; break; }
+    kill -0 "$program_pid" 2>/dev/null || fail "the show ended before a world was seen"
+    sleep 0.1
+  done
+  [ -n "$smooth" ] || fail "no world on the screen"
+  awk -v s="$smooth" 'BEGIN { exit !(s >= 0.4) }' ||
+    fail "only $smooth of the steps between flat colours are smooth: the edges are stair-stepped"
+  kill -TERM "$program_pid"
+  await_exit 90
+  expect_status 0
+  echo "ok (smooth: $smooth of $steps steps)"
+  exit 0
+fi
 
 # The title's grey ground, once the first frames are there. X tells no one when a GL frame reaches
 # the screen: look ten times a second, for 90 s at most (a loaded machine may be slow to draw).

@@ -11,6 +11,11 @@
 //   x11probe share R G B [TOL]    prints the share of screen pixels within TOL (default 1) of R G B
 //   x11probe column-share X R G B [TOL]   the same for the one column of pixels at X
 //   x11probe column X Y N         prints the green of N pixels of column X from row Y down, one a line
+//   x11probe smooth-edges         prints the share of the screen's steps between flat colours that
+//                                 pass through an in-between shade, and the number of steps
+//                                 (tests/support/edges.h)
+#include "tests/support/edges.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cerrno>
@@ -22,6 +27,7 @@
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 static Window findWindow(Display* d, Window w, const char* name) {
     char* title = nullptr;
@@ -84,10 +90,11 @@ static int ignoreGoneWindows(Display*, XErrorEvent* e) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
+    if (argc < 3 && !(argc == 2 && strcmp(argv[1], "smooth-edges") == 0)) {
         fprintf(stderr,
                 "usage: x11probe window NAME | await-window NAME PID SECONDS | close NAME | geometry NAME |\n"
-                "       share R G B [TOLERANCE] | column-share X R G B [TOLERANCE] | column X Y N\n");
+                "       share R G B [TOLERANCE] | column-share X R G B [TOLERANCE] | column X Y N |\n"
+                "       smooth-edges\n");
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -137,6 +144,22 @@ int main(int argc, char** argv) {
         XImage* image = XGetImage(d, root, x, y0, 1, unsigned(n), AllPlanes, ZPixmap);
         if (!image) return 1;
         for (int y = 0; y < n; y++) printf("%lu\n", (XGetPixel(image, 0, y) >> 8) & 0xff);
+        return 0;
+    }
+    if (strcmp(argv[1], "smooth-edges") == 0) {
+        XWindowAttributes a;
+        XGetWindowAttributes(d, root, &a);
+        XImage* image = XGetImage(d, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (!image) return 1;
+        std::vector<uint8_t> rgb(size_t(a.width) * a.height * 3);
+        for (int y = 0; y < a.height; y++)
+            for (int x = 0; x < a.width; x++) {
+                unsigned long p = XGetPixel(image, x, y);
+                uint8_t* q = rgb.data() + (size_t(y) * a.width + x) * 3;
+                q[0] = uint8_t(p >> 16), q[1] = uint8_t(p >> 8), q[2] = uint8_t(p);
+            }
+        edgecount e = countEdges(rgb.data(), a.width, a.height, 3);
+        printf("%.4f %ld\n", e.share(), e.steps);
         return 0;
     }
     bool column = strcmp(argv[1], "column-share") == 0 && argc >= 6;

@@ -2,6 +2,7 @@
 // Frames at scale 2 are reduced 2 × 2 (the mean of each block) and set beside the frames at scale 1.
 #include "tests/show/golden_shots.h"
 #include "tests/show/show_support.h"
+#include "tests/support/edges.h"
 #include "tests/world/fixtures.h"
 
 #include "screen/screen.h"
@@ -21,6 +22,7 @@ struct frame {
 };
 
 frame readDrawable() {
+    readyForCopy();  // a multisampled drawable resolved, so that it can be read
     frame f;
     f.width = drawableWidth();
     f.height = drawableHeight();
@@ -120,6 +122,25 @@ TEST(scale, everyGoldenShotAtScaleTwoReducedIsTheShotAtScaleOne) {
         }
         std::printf("\n");
     }
+}
+
+// From scale 1.5 on the picture has 4 samples a pixel: where a slanted edge crosses a pixel, the
+// pixel takes a shade between the two sides. Without them every pixel is one side or the other.
+// Order 5, rows 0-29: world 0 tumbling, drawn without markers, so no smooth line softens an edge.
+TEST(scale, multisampledEdgesAreSmoothWhereThePlainOnesAreStairStepped) {
+    const shot& tumbling = shots[4];
+    ASSERT_STREQ(tumbling.name, "order5-style1-no-markers");
+    frame smooth = shotAt(tumbling, 2, 1);
+    ASSERT_EQ(drawableSamples(), 4) << "the GL offers no multisampled drawable";
+    frame plain = shotAt(tumbling, 2, 0);
+    ASSERT_EQ(drawableSamples(), 0);
+    edgecount withSamples = countEdges(smooth.rgb.data(), smooth.width, smooth.height, 3);
+    edgecount without = countEdges(plain.rgb.data(), plain.width, plain.height, 3);
+    std::printf("smooth steps: %.1f %% of %ld multisampled, %.1f %% of %ld plain\n",
+                100 * withSamples.share(), withSamples.steps, 100 * without.share(), without.steps);
+    EXPECT_GT(without.steps, 5000);
+    EXPECT_LT(without.share(), 0.05) << "the measure tells a stair-stepped edge";
+    EXPECT_GT(withSamples.share(), 0.4);
 }
 
 // The pixels of a row between x0 and x1: how many are black, and how dark they are together in

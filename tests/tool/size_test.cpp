@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/edges.h"
 #include "tool_support.h"
 
 namespace {
@@ -85,6 +86,27 @@ TEST(size, theBenchSaysWhatItDrew) {
     ASSERT_EQ(smooth.status, 0) << smooth.err;
     EXPECT_NE(smooth.out.find("the show at scale 2, 2048 x 1536, 4 samples per pixel"), std::string::npos)
         << smooth.out;
+}
+
+// From scale 1.5 on the tool's pictures have 4 samples a pixel: a slanted edge passes through
+// in-between shades, where --no-multisample leaves stair-steps. The still at 1.5 s is order 4 of
+// the short module (the lantern night); the capture reads its frames back the lagged way.
+TEST(size, picturesFromScaleOneAndAHalfOnHaveSmoothEdges) {
+    auto shareOf = [](const picture& p) { return countEdges(p.rgb.data(), p.width, p.height, 3).share(); };
+    picture smooth = stillWith({"--scale", "2"}, "smooth-still");
+    picture plain = stillWith({"--scale", "2", "--no-multisample"}, "plain-still");
+    ASSERT_EQ(smooth.width, 2048);
+    EXPECT_GT(shareOf(smooth), 0.4);
+    EXPECT_LT(shareOf(plain), 0.05);
+
+    std::string folder = freshFolder("smooth-capture") + "/frames";
+    toolResult r =
+        runTool({"capture", "--frames", folder, "--fps", "4", "--scale", "2", "--module", shortModule});
+    ASSERT_EQ(r.status, 0) << r.err;
+    picture captured;
+    ASSERT_TRUE(readPng(folder + "/000006.png", captured));  // 1.5 s
+    EXPECT_EQ(captured.width, 2048);
+    EXPECT_GT(shareOf(captured), 0.4);
 }
 
 TEST(size, badSizesAreRefusedInOneLine) {
