@@ -18,11 +18,14 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <X11/Xlib.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <time.h>
+#include <unistd.h>
 
 // What the program asked for, before openDisplay (platform/live.h); kept from display to display.
 struct asked {
@@ -92,6 +95,23 @@ static const char* failed(const char* what) {
     failure = std::string(what) + ": " + SDL_GetError();
     releaseDisplay();
     return failure.c_str();
+}
+
+// The X server gone (killed, or its connection cut): Xlib would print two lines of its own and exit
+// from inside whatever call noticed. The program says so in its own line instead and ends at once
+// with status 1: the display went with the server, so there is nothing left to give back, and
+// nothing that runs at exit may touch the connection again.
+static char displayLost[160];
+
+static int onDisplayLost(Display*) {
+    ssize_t written = write(STDERR_FILENO, displayLost, strlen(displayLost));
+    (void)written;
+    _exit(1);
+}
+
+static void endWithTheDisplay(const char* name) {
+    std::snprintf(displayLost, sizeof displayLost, "paperlantern: the X display %s went away\n", name);
+    XSetIOErrorHandler(onDisplayLost);
 }
 
 template <typename f>
@@ -239,6 +259,7 @@ const char* openDisplay() {
     // The end signals have handlers of ours from the program's start (SDL's own would go back to
     // the default at closeDisplay).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (x11 && *x11 && !wayland) endWithTheDisplay(x11);  // from the connection's first request on
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (x11 && *x11) {
             std::string why = SDL_GetError();

@@ -224,6 +224,45 @@ case "$case_name" in
     awk -v m="$median" -v p="$p5" 'BEGIN { exit !(m > -300 && m < 300 && p > -1000) }' ||
       fail "the picture does not follow the music after the stall: $line"
     ;;
+  closed-descriptors)  # started with standard input, output or error closed, as `paperlantern >&-`
+    # Each is opened on /dev/null before any library runs: otherwise the X connection takes the
+    # number of standard output, the greeting goes into it and the show hangs, past every signal.
+    start_xvfb
+    for closed in '<&-' '>&-' '2>&-' '<&- >&- 2>&-'; do
+      for outcome in plays no-sound; do
+        run="$closed, $outcome"
+        module "$modules/two-orders.xm"
+        driver=dummy want=0 said='jojojo!'
+        [ "$outcome" = no-sound ] && driver=alsa want=1 said='jojojo!Error initializing output device.\n'
+        [[ " $closed" == *' >&-'* ]] && said=''  # standard output closed
+        (cd / && eval "exec env SDL_AUDIODRIVER=$driver LP_NUM_THREADS=0 \"\$work/bundle/paperlantern\" $closed") \
+          >"$work/out" 2>"$work/err" &
+        program_pid=$!
+        await_exit 60
+        expect "$want" "$said"
+      done
+    done
+    run=""
+    ;;
+  display-dies)  # the X server ends under the show: the program's own line, status 1, no hang
+    module "$modules/fast.xm"
+    for moment in window-mapped playing; do
+      run=$moment
+      start_xvfb
+      display=$DISPLAY
+      show
+      await_window "paper lantern"
+      [ "$moment" = playing ] && sleep 1
+      kill "$xvfb_pid"
+      xvfb_pid=""
+      await_exit 60
+      expect_status 1
+      printf 'paperlantern: the X display %s went away\n' "$display" >"$work/expected"
+      cmp -s "$work/expected" "$work/err" || fail "standard error is not the program's one line"
+      rm -f "$work/display"
+    done
+    run=""
+    ;;
   repeat)  # one screen, a module of two orders again and again: each run ends by itself
     module "$modules/two-orders.xm"
     start_xvfb
