@@ -51,9 +51,14 @@ openmpt_module* loadModule(const char* path, const char** why) {
         return nullptr;
     }
     int error = OPENMPT_ERROR_OK;
+    // Without this the library walks the whole order list while loading, to find the module's
+    // subsongs and their lengths: a second for a header of 65535 orders, more on a busy machine, all
+    // of it black screen before the show starts. Nothing here plays a subsong of its own; the
+    // length, where a tool prints it, is walked when asked for. The audio and positions are the same.
+    const openmpt_module_initial_ctl loading[] = {{"load.skip_subsongs_init", "1"}, {nullptr, nullptr}};
     openmpt_module* module =
         openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent, nullptr,
-                                           openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
+                                           openmpt_error_func_ignore, nullptr, &error, nullptr, loading);
     if (!module) {
         *why = error == OPENMPT_ERROR_OUT_OF_MEMORY ? "Not enough memory " : "Unknown file format";
         return nullptr;

@@ -23,6 +23,16 @@ int musicEnded();
 // Milliseconds of music heard since playback started, with their fraction; -1 while nothing is
 // heard yet. The live backend's stops when the sound device starves or the process is stopped.
 double musicHeardMs();
+// Where the show ends: one rule for the show and every tool command. At the first row heard whose
+// order is showEndOrder or more (a module may jump over 15 to a later order), or at the module's end;
+// a module that gets to neither is ended once showMusicCapSeconds of it have been heard (the tools
+// walk a module's timeline first, up to the same cap, and refuse one that plays that long).
+const int showEndOrder = 15;
+const double showMusicCapSeconds = 1200;  // 20 minutes of music: the show itself plays under two
+inline bool showIsOver(int order, int ended, double heardMs) {
+    return order >= showEndOrder || ended != 0 || heardMs >= showMusicCapSeconds * 1000;
+}
+
 // The live backend opens the sound device on a helper thread and waits for it a few seconds at
 // most ("Error initializing output device." after that); meanwhile it calls test about every 10 ms
 // on the calling thread, and once test answers nonzero startMusic leaves at once and returns ""

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "music/music.h"
+
 // Called with rendered audio: interleaved stereo floats, frames frames.
 typedef void (*audioSink)(const float* stereo, int frames, void* user);
 
@@ -29,12 +31,11 @@ struct rowstart {
 // end itself, with order and row -1. Empty, with why set to the load error, when the module cannot be
 // loaded, or to timelineTooLong when it plays on past timelineCapSeconds.
 std::vector<rowstart> moduleTimeline(const char* path, const char** why);
-// The timeline as far as the show needs it: up to and including the first row of order 15, or up
+// The timeline as far as the show needs it: up to and including the first row of order 15 or more, or up
 // to the module's end (the entry with order and row -1), whichever comes first; at most capSeconds
 // of music are walked (a module that reaches neither by then gives an empty timeline, why set to
 // timelineTooLong).
 std::vector<rowstart> showTimeline(const char* path, const char** why, double capSeconds);
 
-const int showEndOrder = 15;             // the director ends the show as this order begins
-const double timelineCapSeconds = 1200;  // 20 minutes of music: the show itself plays under two
+const double timelineCapSeconds = showMusicCapSeconds;  // where the show ends a module that plays on
 const char* const timelineTooLong = "it plays 20 minutes without reaching order 15 or its end";

@@ -48,8 +48,8 @@ void directFrame() {
     if (musicOrder() >= 8 && musicOrder() <= 9) worldTwoBlock();
     if (musicOrder() >= 10 && musicOrder() <= 11) worldThreeBlock();
     if (musicOrder() >= 12 && musicOrder() <= 13) worldFourBlock();
-    if (musicOrder() == 15) exitRequested = 1;
-    if (musicEnded()) exitRequested = 1;  // a module that stops before order 15 ends the show too
+    // Order 15 or any later one heard, the module's end, or 20 minutes of a module that reaches neither.
+    if (showIsOver(musicOrder(), musicEnded(), musicHeardMs())) exitRequested = 1;
     if (musicOrder() == 14) creditsBlock();
 
     runCues(cueList);

@@ -20,7 +20,8 @@ const char* startShow(const char* modulePath);
 // its start value. The next startShow runs the show afresh.
 void endShow();
 
-// Draws one whole frame into the back buffer; raises exitRequested at order 15 or the module's end.
+// Draws one whole frame into the back buffer; raises exitRequested where the show ends (showIsOver:
+// order 15 or a later one heard, the module's end, 20 minutes of a module that reaches neither).
 void directFrame();
 
 // The blocks of the script, in the order directFrame tests them.

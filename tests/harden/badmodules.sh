@@ -74,6 +74,8 @@ case "$case_name" in
   random) module "$fixtures/random.xm"; refused '::Unknown file format' ;;
   other-format) module "$fixtures/protracker.xm"; plays ;;
   short-patterns) module "$modules/rows32.xm"; plays ;;
+  # Order 14 jumps to order 16: the show ends there, as the tools say, not 150 s later at the module's end.
+  skips-order-15) module "$fixtures/skips-order-15.xm"; plays ;;
   directory) mkdir "$work/bundle/Contents/Resources/TUNDRAS.XM"; refused '::Error loading file' ;;
   fifo) mkfifo "$work/bundle/Contents/Resources/TUNDRAS.XM"; refused '::Error loading file' ;;  # nobody writes to it
   unreadable)

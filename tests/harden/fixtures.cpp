@@ -6,8 +6,11 @@
 // Made from nothing: an empty file, pseudo-random bytes, and a small ProTracker module (another
 // format under the .xm name) of one 64-row pattern at speed 1. From GOOD-XM with one header field
 // changed: a song length of 65535 orders, and an initial speed of 65535 ticks a row (a row the
-// player never finishes). Prints each file's name and size.
+// player never finishes); and with a whole order table of 65535 orders, all its first pattern.
+// Written from scratch: a module of 256 orders whose order 14 jumps on its last row to order 16,
+// over the show's end. Prints each file's name and size.
 #include "tools/files/files.h"
+#include "xm.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -88,5 +91,33 @@ int main(int argc, char** argv) {
     slowRows[76] = slowRows[77] = 0xff;
     ok &= writeFile(out, "song-length-65535.xm", longSong, longSong.size());
     ok &= writeFile(out, "speed-65535.xm", slowRows, slowRows.size());
+    // The order table is the header's tail: the header's size (at 60) grows by the orders added.
+    std::vector<uint8_t> manyOrders(xm.begin(), xm.begin() + 80);
+    manyOrders[64] = manyOrders[65] = 0xff;
+    uint32_t header = 20 + 65535;
+    for (int k = 0; k < 4; k++) manyOrders[60 + k] = uint8_t(header >> (8 * k));
+    manyOrders.insert(manyOrders.end(), 65535, 0);
+    manyOrders.insert(manyOrders.end(), xm.begin() + long(patternsAt), xm.end());
+    ok &= writeFile(out, "orders-65535.xm", manyOrders, manyOrders.size());
+
+    // 256 orders of a silent 64-row pattern at speed 1 and 255 BPM (0.63 s an order); order 14 plays
+    // the one pattern whose last row holds a position jump (effect B) to order 16. Order 15 is never
+    // heard, and the module plays on for 150 s after it.
+    xmmodule skip;
+    skip.name = "skips order 15";
+    skip.channels = 2;
+    skip.speed = 1;
+    skip.bpm = 255;
+    skip.patterns = {makePattern(64, 2), makePattern(64, 2)};
+    cellAt(skip.patterns[1], 63, 0) = xmnote{0, 0, 0, 0x0B, 16};
+    skip.orders.assign(256, 0);
+    skip.orders[14] = 1;
+    std::vector<uint8_t> skipBytes;
+    std::string error;
+    if (!encodeXm(skip, skipBytes, error)) {
+        fprintf(stderr, "harden-fixtures: %s\n", error.c_str());
+        return 1;
+    }
+    ok &= writeFile(out, "skips-order-15.xm", skipBytes, skipBytes.size());
     return ok ? 0 : 1;
 }

@@ -84,6 +84,40 @@ TEST_F(director, aModuleThatEndsBeforeOrderFifteenRaisesTheExit) {
     EXPECT_EQ(exitRequested, 1);
 }
 
+// Where the show ends, frame by frame: the first row heard of order 15 or any later one (a module may
+// jump over 15), the module's end, or 20 minutes heard of a module that gets to neither; the same
+// rule as the tools' timeline walk. A step is the position and the music heard at one frame.
+TEST_F(director, theShowEndsAtTheFirstRowOfOrderFifteenOrLaterTheModulesEndOrAfterTwentyMinutes) {
+    struct step {
+        int order, row, ended;
+        double heardMs;
+        int over;  // exitRequested after the frame
+    };
+    struct endCase {
+        const char* name;
+        std::vector<step> steps;
+    } cases[] = {
+        {"order 15", {{14, 63, 0, 9000, 0}, {15, 0, 0, 9010, 1}}},
+        {"a jump from order 14 to 16", {{14, 63, 0, 9000, 0}, {16, 0, 0, 9010, 1}}},
+        {"a jump to the last order", {{3, 10, 0, 2000, 0}, {255, 0, 0, 2010, 1}}},
+        {"the module's end", {{7, 20, 0, 5000, 0}, {7, 20, 1, 5010, 1}}},
+        {"20 minutes without either",
+         {{0, 0, 0, 1199983.3, 0}, {0, 0, 0, 1199999.9, 0}, {0, 0, 0, 1200000, 1}}},
+        {"nothing heard yet", {{-1, -1, 0, -1, 0}, {0, 0, 0, -1, 0}}},
+    };
+    for (const endCase& c : cases) {
+        freshShow();
+        for (size_t i = 0; i < c.steps.size(); i++) {
+            const step& s = c.steps[i];
+            setMusicPosition(s.order, s.row);
+            setMusicEnded(s.ended);
+            setMusicHeardMs(s.heardMs);
+            directFrame();
+            EXPECT_EQ(exitRequested, s.over) << c.name << ", frame " << i;
+        }
+    }
+}
+
 // endShow is start-up's exact inverse: after frames that built lists, set flags, keys and records,
 // every global has its start value and GL holds none of the show's objects.
 TEST_F(director, endShowGivesEverythingBack) {

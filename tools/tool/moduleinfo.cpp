@@ -41,6 +41,8 @@ void printModuleInfo(openmpt_module* module, const char* path) {
         std::printf("show end     none: %s\n", why);
     else
         std::printf("show end     %s, %s\n", minutes(timeline.back().seconds).c_str(),
-                    timeline.back().order < 0 ? "the module's end" : "order 15 begins");
+                    timeline.back().order < 0
+                        ? "the module's end"
+                        : ("order " + std::to_string(timeline.back().order) + " begins").c_str());
     openmpt_free_string(title);
 }
