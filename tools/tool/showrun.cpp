@@ -61,7 +61,7 @@ int runFrames(const framehooks& hooks) {
 
 double showEndSeconds(const std::vector<rowstart>& timeline) {
     for (const rowstart& r : timeline)
-        if (r.order >= 15 || r.order < 0) return r.seconds;
+        if (r.order >= showEndOrder || r.order < 0) return r.seconds;  // the last row the walk took
     return 0;
 }
 
