@@ -15,7 +15,7 @@ public:
     int keyCount;                     // keys in use, 0..100
 
     keyframedfloat();
-    keyframedfloat(keyframedfloat&&) = default;  // owners move; a copy would share the arrays
+    keyframedfloat(keyframedfloat&&) = default;  // owners move it; it does not copy: one owner per array
     keyframedfloat& operator=(keyframedfloat&&) = default;
     virtual ~keyframedfloat() {}
 };

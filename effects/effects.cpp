@@ -7,8 +7,21 @@
 
 const int expired = -1;  // type of a record whose end has passed; matches no trigger and draws nothing
 
-effects showEffects;
-circle effectCircle;
+// The show's effects: one struct, reset as a whole by endShow.
+namespace {
+
+struct showeffects {
+    effects showEffects;
+    circle effectCircle;
+};
+showeffects shared;
+
+}  // namespace
+
+effects& showEffects = shared.showEffects;
+circle& effectCircle = shared.effectCircle;
+
+void resetEffects() { shared = showeffects(); }
 
 effects::effects()
     : lastIndex(-1),

@@ -41,7 +41,7 @@ public:
     float previewEnd;
 
     effects();
-    effects(effects&&) = default;  // the list moves; a copy would share its arrays
+    effects(effects&&) = default;  // the list moves and does not copy: its arrays have one owner
     effects& operator=(effects&&) = default;
     virtual ~effects() {}
 };

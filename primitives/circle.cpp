@@ -16,7 +16,6 @@ circle::circle()
     : outerRadius(0),
       innerRadius(0),
       segments(14),
-      displayList(noList),
       outerRing(points(14)),
       innerRing(points(14)),
       outerFringe(points(14)),
@@ -94,7 +93,7 @@ void drawSolid(circle& ring, float fraction) {
     }
     if (ring.displayList == noList) {
         // Geometry only: each replay takes the colour current at the call.
-        ring.displayList = glGenLists(1);
+        ring.displayList = listname(glGenLists(1));
         glNewList(ring.displayList, GL_COMPILE);
         drawSolidImmediate(ring, 1.0f);
         glEndList();

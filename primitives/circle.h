@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "primitives/displaylist.h"
+#include "primitives/glname.h"
 #include "primitives/vertex.h"
 
 class circle {
@@ -16,7 +16,7 @@ public:
     float outerRadius;                    // first radius given to setRadii, GL units
     float innerRadius;                    // second radius; 0 makes the ring a disc
     int segments;                         // segments of the full ring
-    unsigned displayList;                 // GL list of the full ring as first drawn whole; noList while none
+    listname displayList;                 // GL list of the full ring as first drawn whole; noList while none
     std::unique_ptr<vertex[]> outerRing;  // points at outerRadius; segments + 11 entries, x and y used
     std::unique_ptr<vertex[]> innerRing;  // points at innerRadius
     std::unique_ptr<vertex[]> outerFringe;  // points at outerRadius + 0.02

@@ -10,9 +10,21 @@
 #include "world/content.h"
 #include "world/world.h"
 
-keyframedfloat backgroundTrack;
-keyframedfloat titleFadeTrack;
-keyframedfloat titleScrollTrack;
+// The show's tracks: one struct, reset as a whole by endShow.
+namespace {
+
+struct showtracks {
+    keyframedfloat backgroundTrack;
+    keyframedfloat titleFadeTrack;
+    keyframedfloat titleScrollTrack;
+};
+showtracks tracks;
+
+}  // namespace
+
+keyframedfloat& backgroundTrack = tracks.backgroundTrack;
+keyframedfloat& titleFadeTrack = tracks.titleFadeTrack;
+keyframedfloat& titleScrollTrack = tracks.titleScrollTrack;
 
 static void load(world& w, const builtinWorld& content, const float* positions) {
     loadWorld(w, content.blob, content.scales, content.palette, positions);
@@ -25,20 +37,19 @@ const char* startShow(const char* modulePath) {
     // 90° vertical field of view, 4:3, near 0.01: single-precision values widened to double.
     gluPerspective(90.0, double(1.3333334f), double(0.0099999998f), 100.0);
     glMatrixMode(GL_MODELVIEW);
-    feedbackTexture = createFeedbackTexture();
+    feedbackTexture = texturename(createFeedbackTexture());
     glEnable(GL_DEPTH_TEST);
     glLineWidth(5 * renderScale);  // 5 picture pixels
 
     load(overlayWorld, overlayContent, overlayContent.positions);
     overlayWorld.markersVisible = 0;
     load(glyphWorld, glyphContent, sceneContent[4].positions);  // the glyphs share scene 4's positions
-    sceneWorlds = new world[5];
-    for (int i = 0; i < 5; i++) load(sceneWorlds[i], sceneContent[i], sceneContent[i].positions);
+    for (int i = 0; i < sceneWorldCount; i++)
+        load(sceneWorlds[i], sceneContent[i], sceneContent[i].positions);
 
     showEffects.previewStart = 0.0f;
     showEffects.previewEnd = 5.0f;
-    onceFlags = new int[onceFlagCount];
-    for (int i = 0; i < onceFlagCount; i++) onceFlags[i] = 0;
+    onceFlags.fill(0);
     addKey(backgroundTrack, 0.7f, 0.0f);
 
     setMusicGiveUp(endRequested);  // a device slow to open does not hold up an end signal or a close
@@ -71,32 +82,23 @@ static void resetGlState() {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void endShow() {
-    stopMusic();
-
-    if (sceneWorlds)
-        for (int i = 0; i < 5; i++) releaseLists(sceneWorlds[i]);
+// What the show made in GL given back: the worlds' and the ring's display lists, the feedback
+// texture. The context must be current.
+static void releaseGl() {
+    for (world& w : sceneWorlds) releaseLists(w);
     releaseLists(glyphWorld);
     releaseLists(overlayWorld);
     releaseLists(effectCircle);
-    if (feedbackTexture != 0) glDeleteTextures(1, &feedbackTexture);
-    resetGlState();
+    releaseTexture(feedbackTexture);
+}
 
-    delete[] sceneWorlds;
-    sceneWorlds = nullptr;
-    glyphWorld = world();
-    overlayWorld = world();
-    showEffects = effects();
-    effectCircle = circle();
-    backgroundTrack = keyframedfloat();
-    titleFadeTrack = keyframedfloat();
-    titleScrollTrack = keyframedfloat();
-    delete[] onceFlags;
-    onceFlags = nullptr;
-    exitRequested = 0;
-    musicStartMs = 0;
-    showTime = 0;
-    feedbackTexture = 0;
-    spinRate = 0;
-    renderScale = 1;
+void endShow() {
+    stopMusic();
+    releaseGl();
+    resetGlState();
+    // Every object and value back to its start, one struct per owner.
+    resetWorlds();
+    resetEffects();
+    tracks = showtracks();
+    resetValues();
 }

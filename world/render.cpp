@@ -67,7 +67,7 @@ void drawMarkers(world& w, const body& b, int i, float t) {
 // The edges of the back triangle, then those of the front one, for every face; no colour.
 void recordOutline(const world& w, body& b) {
     float h = halfDepth(b);
-    b.outlineList = glGenLists(1);
+    b.outlineList = listname(glGenLists(1));
     glNewList(b.outlineList, GL_COMPILE);
     glBegin(GL_LINES);
     for (int f = 0; f < b.faceCount; f++) {
@@ -89,7 +89,7 @@ void recordOutline(const world& w, body& b) {
 // colour with culling on: which sides survive is up to the winding and the caller's cull setup.
 void recordSolid(const world& w, body& b) {
     float h = halfDepth(b);
-    b.solidList = glGenLists(1);
+    b.solidList = listname(glGenLists(1));
     glNewList(b.solidList, GL_COMPILE);
     glColor3f(b.color.x, b.color.y, b.color.z);
     glBegin(GL_TRIANGLES);
@@ -178,13 +178,13 @@ void renderWithCamera(world& w, float showTime, int cameraIndex) {
 }
 
 // The picture of a world is its solids wherever any solid fragment lands, and the black marker
-// pass (discs and edges) wherever else a marker fragment lands: the written order draws the markers
-// first, clears depth and lets the solids cover them. Drawn the other way round, the solids first
-// (after that same depth clear) with every pixel they cover marked in the stencil buffer, and then
-// the markers only where the stencil is clear and without the depth test, every pixel gets the same
-// colour: the solids meet the same cleared depth buffer, a marker fragment is opaque black (the show
-// draws its worlds with blending off) whatever order it lands in, and the depth buffer ends holding
-// only the solids as before. It costs much less: most discs lie under the solids and are never shaded.
+// pass (discs and edges) wherever else a marker fragment lands: the markers-first order, the show's
+// own, draws the markers, clears depth and lets the solids cover them. Drawn the other way round, the solids
+// first (after that same depth clear) with every pixel they cover marked in the stencil buffer, and then the
+// markers only where the stencil is clear and without the depth test, every pixel gets the same colour: the
+// solids meet the same cleared depth buffer, a marker fragment is opaque black (the show draws its worlds
+// with blending off) whatever order it lands in, and the depth buffer ends holding only the solids as before.
+// It costs much less: most discs lie under the solids and are never shaded.
 void renderWorld(world& w, float showTime) {
     float t = showTime;
     glLineWidth(4.0f * renderScale);  // 4 picture pixels
@@ -193,7 +193,7 @@ void renderWorld(world& w, float showTime) {
     int nReveal = revealed(w, t);
     int nSolid = w.bodyStyle == 2 ? revealed(w, t) : w.bodyCount;
 
-    // The depth clear of the written order, before the solids; clearing the stencil with it costs
+    // The depth clear of the markers-first order, before the solids; clearing the stencil with it costs
     // nothing more than the depth alone (the two share one buffer).
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -214,7 +214,7 @@ void renderWorld(world& w, float showTime) {
     }
 
     // The colour the last solid list left (half its body's colour as the list froze it), which the
-    // written order ends with.
+    // markers-first order ends with.
     GLfloat solidColour[4] = {0, 0, 0, 1};
     bool markers = w.markersVisible != 0 && nReveal > 0;
     if (markers && nSolid > 0) glGetFloatv(GL_CURRENT_COLOR, solidColour);
@@ -248,7 +248,7 @@ void renderWorld(world& w, float showTime) {
     }
     glDisable(GL_STENCIL_TEST);
 
-    // The state the written order ends with: smoothing on; culling on and the last solid list's
+    // The state the markers-first order ends with: smoothing on; culling on and the last solid list's
     // colour once one ran (every one ends by enabling culling), else as the markers left them.
     glEnable(GL_LINE_SMOOTH);
     if (markers && nSolid > 0) {

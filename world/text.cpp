@@ -31,7 +31,7 @@ void drawText(world& glyphs, const char* text, float scale) {
         body& b = glyphs.bodies[g];
         glDisable(GL_CULL_FACE);
         if (b.solidList == noList) {
-            b.solidList = glGenLists(1);
+            b.solidList = listname(glGenLists(1));
             glNewList(b.solidList, GL_COMPILE);
             drawGlyph(glyphs, g);
             glEndList();

@@ -11,7 +11,7 @@
 
 #include "anim/keyframedfloat.h"
 #include "primitives/circle.h"
-#include "primitives/displaylist.h"
+#include "primitives/glname.h"
 #include "primitives/vertex.h"
 #include "state/state.h"
 
@@ -33,10 +33,10 @@ public:
     vertex position;                     // offset of the whole body, blob units
     int faceCount = 0;                   // 0..127
     int vertexCount = 0;                 // 0..127
-    float depthBias = 0;            // sin(i) / 100 for body i; the prism's half depth is depthBias + 0.07
-    float width = 0;                // x extent in blob units, measured from 0 (see loadWorld)
-    unsigned solidList = noList;    // solid list (glyph list in the glyph world)
-    unsigned outlineList = noList;  // edge list
+    float depthBias = 0;   // sin(i) / 100 for body i; the prism's half depth is depthBias + 0.07
+    float width = 0;       // x extent in blob units, measured from 0 (see loadWorld)
+    listname solidList;    // solid list (glyph list in the glyph world); noList while none
+    listname outlineList;  // edge list
     body() {}
     body(body&&) = default;
     body& operator=(body&&) = default;
@@ -70,7 +70,7 @@ public:
     circle marker;               // the disc drawn at every vertex, radius 0.04 GL units
 
     world();
-    world(world&&) = default;  // a world moves; a copy would share its arrays
+    world(world&&) = default;  // a world moves and does not copy: its arrays and lists have one owner
     world& operator=(world&&) = default;
     virtual ~world() {}
 };

@@ -1,6 +1,20 @@
-// The show's worlds, constructed before the program's entry (the glyphs first) and loaded at start-up.
+// The show's worlds: one struct, constructed before the program's entry (the glyphs first), loaded
+// at start-up and reset as a whole by endShow.
 #include "world/world.h"
 
-world glyphWorld;
-world overlayWorld;
-world* sceneWorlds = nullptr;
+namespace {
+
+struct showworlds {
+    world glyphWorld;
+    world overlayWorld;
+    std::array<world, sceneWorldCount> sceneWorlds;
+};
+showworlds worlds;
+
+}  // namespace
+
+world& glyphWorld = worlds.glyphWorld;
+world& overlayWorld = worlds.overlayWorld;
+std::array<world, sceneWorldCount>& sceneWorlds = worlds.sceneWorlds;
+
+void resetWorlds() { worlds = showworlds(); }

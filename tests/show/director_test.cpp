@@ -138,8 +138,8 @@ TEST_F(director, endShowGivesEverythingBack) {
     if (ringList != noList) {
         EXPECT_FALSE(glIsList(ringList));
     }
-    EXPECT_EQ(sceneWorlds, nullptr);
-    EXPECT_EQ(onceFlags, nullptr);
+    for (const world& w : sceneWorlds) EXPECT_EQ(w.bodyCount, 0);
+    for (int flag : onceFlags) EXPECT_EQ(flag, 0);
     EXPECT_EQ(glyphWorld.bodyCount, 0);
     EXPECT_EQ(overlayWorld.bodyCount, 0);
     EXPECT_EQ(showEffects.lastIndex, -1);

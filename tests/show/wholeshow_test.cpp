@@ -41,7 +41,7 @@ void checkFrame(const uint8_t*, int, int, int frameIndex, void*) {
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) logged.glErrors.push_back({frameIndex, error});
     while (glGetError() != GL_NO_ERROR) {}
-    logged.flags.assign(onceFlags, onceFlags + onceFlagCount);
+    logged.flags.assign(onceFlags.begin(), onceFlags.end());
     if (exitRequested) {
         logged.exitFrames.push_back(frameIndex);
         logged.exitOrders.push_back(musicOrder());

@@ -190,10 +190,10 @@ INSTANTIATE_TEST_SUITE_P(render, renderReveal, ::testing::ValuesIn(revealCases),
 
 // ---------------------------------------------------------------------------------------------
 // The order renderWorld draws in (solids first, marking the stencil, then the markers where it is
-// clear) against the written order (markers, a depth clear, solids): the same picture to the byte.
+// clear) against the markers-first order (markers, a depth clear, solids): the same picture to the byte.
 
-// The written order, for body style 0, on lists renderWorld has built.
-void drawInWrittenOrder(world& w, float t) {
+// The markers-first order, for body style 0, on lists renderWorld has built.
+void drawMarkersFirst(world& w, float t) {
     glLineWidth(4.0f);
     glEnable(GL_LINE_SMOOTH);
     glDepthFunc(GL_LEQUAL);
@@ -273,12 +273,13 @@ TEST_P(renderOrder, drawsTheWrittenOrdersPictureToTheByte) {
     renderWorld(w, c.t);
     std::vector<unsigned char> ours = frameRgb();
     view();
-    drawInWrittenOrder(w, c.t);
-    std::vector<unsigned char> written = frameRgb();
-    ASSERT_EQ(ours.size(), written.size());
+    drawMarkersFirst(w, c.t);
+    std::vector<unsigned char> markersFirst = frameRgb();
+    ASSERT_EQ(ours.size(), markersFirst.size());
     size_t differing = 0, black = 0, grey = 0;
     for (size_t p = 0; p < ours.size(); p += 3) {
-        if (ours[p] != written[p] || ours[p + 1] != written[p + 1] || ours[p + 2] != written[p + 2])
+        if (ours[p] != markersFirst[p] || ours[p + 1] != markersFirst[p + 1] ||
+            ours[p + 2] != markersFirst[p + 2])
             differing++;
         if (ours[p] == 0 && ours[p + 1] == 0 && ours[p + 2] == 0) black++;
         if (ours[p] == ours[0] && ours[p + 1] == ours[1] && ours[p + 2] == ours[2]) grey++;  // as the corner

@@ -259,7 +259,7 @@ TEST_P(textFlat, drawsEveryBodyAtItsOffset) {
     makeFlatWorld(w);
     w.outlinesVisible = c.outlinesVisible;
     addKey(w.revealTrack, 0.0f, 0.0f);  // the reveal track plays no part here
-    if (c.body0HasOutlineList) w.bodies[0].outlineList = glGenLists(1);
+    if (c.body0HasOutlineList) w.bodies[0].outlineList = listname(glGenLists(1));
     glEnable(GL_CULL_FACE);
     glColor3f(0.1f, 0.2f, 0.3f);
     std::array<float, 16> before = modelview();

@@ -1,8 +1,0 @@
-#include "primitives/displaylist.h"
-
-#include <GL/gl.h>
-
-void releaseList(unsigned& list) {
-    if (list != noList) glDeleteLists(list, 1);
-    list = noList;
-}
