@@ -14,14 +14,6 @@
 
 #include <GL/gl.h>
 
-static void restart(world& w) { restartClock(w, showTime); }
-
-static void appendRevealKeys(world& w) {
-    addKey(w.revealTrack, 0.0f, 0.0f);
-    addKey(w.revealTrack, 0.0f, showTime);
-    addKey(w.revealTrack, 1.0f, showTime + 1.9f);
-}
-
 // The darkening line grid behind the world, drifting up by 0.1 a second.
 static void drawDriftingGrid(float drift) {
     glLoadIdentity();
@@ -34,9 +26,140 @@ static void drawDriftingGrid(float drift) {
     glEnable(GL_DEPTH_TEST);
 }
 
-// Orders 4–5, sceneWorlds[0]: four camera scenes, the first one matching wins.
+// Where each scene puts its world before drawing it, from the matrix its block leaves.
+static void asFound(const world&) {}
+static void fromIdentity(const world&) { glLoadIdentity(); }
+static void slowTurn(const world& w) {
+    glRotatef((showTime - w.startTime) * 0.4f, 0, 1, 0);
+}  // 0.4° a second
+static void pushedForward(const world&) { glTranslatef(0, 0, 1.2f); }  // toward the viewer
+static void dolly(const world& w) {
+    glLoadIdentity();
+    glTranslatef(-0.1f, 0, (showTime - w.startTime) * 0.1f);  // 0.1 a second
+}
+static void slideLeft(const world& w) {
+    // 0.1 a second; the product and the sum in double, rounded.
+    glTranslatef(float(-0.1 + double(w.startTime - showTime) * 0.1), -0.0f, -0.2f);
+}
+static void turnFrom70(const world&) {
+    glLoadIdentity();
+    glTranslatef(0, 0, -0.2f);
+    glRotatef(showTime * 20 - 70, 0, 1, 0);  // 20° a second
+}
+static void turnFrom50(const world&) {
+    glLoadIdentity();
+    glTranslatef(0, 0, -0.2f);
+    glRotatef(showTime * 20 - 50, 0, 1, 0);
+}
+static void spin(const world&) {
+    glLoadIdentity();
+    glTranslatef(0, 0, -0.8f);
+    glRotatef(showTime * 60, 0, 1, 0);  // 60° a second
+}
+
+namespace {
+
+const int toTheEnd = 1 << 30;  // a last row past every pattern's end
+const int noCamera = -1;       // the world drawn in the view as placed, through no camera
+const int keep = -1;           // a world's switch left as the scenes before left it
+
+// What a scene's first frame does, once per run (its slot of onceFlags): restart the world's clock,
+// so its camera paths run from time 0, and for a reveal also append three keys to its reveal track,
+// so its bodies appear one after another over 1.9 s from that frame on.
+enum firstframe { restarts, restartsAndReveals, noSetUp };
+// When the scene sets its world's body style: before drawing, or after (its first frame then keeps
+// the style it found).
+enum stylewhen { beforeDrawing, afterDrawing };
+
+// A world scene: a window of rows of one order, drawn through one camera of its world.
+struct scene {
+    int order;
+    int firstRow, lastRow;
+    int worldIndex;                 // into sceneWorlds
+    int camera;                     // the world's camera, or noCamera
+    onceslot slot;                  // of its first-frame set-up, or noSlot
+    firstframe first;               // what that set-up does
+    void (*place)(const world& w);  // the view, before drawing
+    int style;                      // the world's bodyStyle
+    stylewhen styleSet;
+    int markers;   // the world's markersVisible, or keep
+    int outlines;  // the world's outlinesVisible, or keep
+};
+
+// The scenes of orders 4–13 but the feedback and spin of orders 8–9, in the order the blocks test
+// them. Row 30 (rows 20 and 40 in order 11) lies between two windows and draws no world.
+// clang-format off
+const scene scenes[] = {
+//  order rows           world camera    slot           first frame         place          style               markers outlines
+    // sceneWorlds[0], orders 4–5
+    {4,   0, 29,         0,    0,        order4Early,   restarts,           asFound,       2, afterDrawing,    keep,   keep},
+    {4,   31, toTheEnd,  0,    4,        order4Late,    restarts,           slowTurn,      0, beforeDrawing,   keep,   keep},
+    {5,   0, 29,         0,    1,        order5Early,   restarts,           asFound,       1, beforeDrawing,   0,      keep},
+    {5,   31, toTheEnd,  0,    2,        order5Late,    restarts,           pushedForward, 0, beforeDrawing,   1,      keep},
+    // sceneWorlds[1], orders 6–7
+    {6,   0, 29,         1,    4,        order6Early,   restartsAndReveals, dolly,         2, beforeDrawing,   keep,   keep},
+    {6,   31, toTheEnd,  1,    7,        order6Late,    restarts,           asFound,       0, beforeDrawing,   keep,   keep},
+    {7,   0, 29,         1,    8,        order7Early,   restarts,           asFound,       0, beforeDrawing,   keep,   keep},
+    {7,   31, toTheEnd,  1,    9,        order7Late,    restarts,           asFound,       0, beforeDrawing,   keep,   keep},
+    // sceneWorlds[3], orders 10–11
+    {10,  0, toTheEnd,   3,    9,        order10,       restarts,           slideLeft,     4, beforeDrawing,   keep,   0},
+    {11,  0, 19,         3,    7,        order11Early,  restarts,           fromIdentity,  0, beforeDrawing,   keep,   0},
+    {11,  21, 39,        3,    6,        order11Middle, restarts,           fromIdentity,  0, beforeDrawing,   keep,   0},
+    {11,  41, toTheEnd,  3,    9,        order11Late,   restartsAndReveals, fromIdentity,  2, beforeDrawing,   keep,   keep},
+    // sceneWorlds[4], orders 12–13: two turning camera scenes, then two spins without a camera
+    {12,  0, 29,         4,    9,        order12Early,  restarts,           turnFrom70,    5, beforeDrawing,   keep,   0},
+    {12,  31, toTheEnd,  4,    8,        order12Late,   restarts,           turnFrom50,    5, beforeDrawing,   keep,   0},
+    {13,  0, 29,         4,    noCamera, noSlot,        noSetUp,            spin,          0, beforeDrawing,   keep,   0},
+    {13,  31, toTheEnd,  4,    noCamera, noSlot,        noSetUp,            spin,          5, beforeDrawing,   keep,   0},
+};
+// clang-format on
+
+// Whether the scene's window is heard now.
+bool heard(const scene& s) {
+    if (musicOrder() != s.order) return false;
+    int row = musicRow();
+    return row >= s.firstRow && row <= s.lastRow;
+}
+
+void runScene(const scene& s) {
+    world& w = sceneWorlds[s.worldIndex];
+    if (s.first != noSetUp && firstTime(s.slot)) {
+        restartClock(w, showTime);
+        if (s.first == restartsAndReveals) {
+            addKey(w.revealTrack, 0.0f, 0.0f);
+            addKey(w.revealTrack, 0.0f, showTime);
+            addKey(w.revealTrack, 1.0f, showTime + 1.9f);
+        }
+    }
+    if (s.markers != keep) w.markersVisible = s.markers;
+    if (s.outlines != keep) w.outlinesVisible = s.outlines;
+    if (s.styleSet == beforeDrawing) w.bodyStyle = s.style;
+    s.place(w);
+    if (s.camera == noCamera)
+        renderWorld(w, showTime);
+    else
+        renderWithCamera(w, showTime, s.camera);
+    if (s.styleSet == afterDrawing) w.bodyStyle = s.style;
+}
+
+// Whether a block's scenes are alternatives, the first heard the only one drawn, or each is tested
+// on its own. The two differ only when the position moves between two questions of one frame.
+enum tested { firstHeardOnly, eachOnItsOwn };
+
+// The scenes of one world whose windows are heard now, in table order.
+void runScenes(int worldIndex, tested how) {
+    for (const scene& s : scenes) {
+        if (s.worldIndex != worldIndex || !heard(s)) continue;
+        runScene(s);
+        if (how == firstHeardOnly) return;
+    }
+}
+
+}  // namespace
+
+// Orders 4–5, sceneWorlds[0]: two grid layers, then four camera scenes, the first heard the only
+// one drawn.
 void worldZeroBlock() {
-    world& w = sceneWorlds[0];
     drawDriftingGrid((showTime - 30) / 10 - 4);
 
     // A second grid layer, fixed.
@@ -49,61 +172,14 @@ void worldZeroBlock() {
     glLoadIdentity();
     glTranslatef(0, 0, 0.1f);  // the scenes are drawn on this translation
     runCues(cueWorldZero);
-
-    if (musicRow() <= 29 && musicOrder() == 4) {
-        if (firstTime(4)) restart(w);
-        renderWithCamera(w, showTime, 0);
-        w.bodyStyle = 2;  // after drawing: the scene's first frame keeps the style it found
-    } else if (musicRow() > 30 && musicOrder() == 4) {
-        if (firstTime(5)) restart(w);
-        w.bodyStyle = 0;
-        glRotatef((showTime - w.startTime) * 0.4f, 0, 1, 0);  // a slow turn, 0.4° a second
-        renderWithCamera(w, showTime, 4);
-    } else if (musicRow() <= 29 && musicOrder() == 5) {
-        if (firstTime(6)) restart(w);
-        w.markersVisible = 0;
-        w.bodyStyle = 1;
-        renderWithCamera(w, showTime, 1);
-    } else if (musicRow() > 30 && musicOrder() == 5) {
-        w.markersVisible = 1;
-        if (firstTime(7)) restart(w);
-        glTranslatef(0, 0, 1.2f);  // pushed toward the viewer
-        w.bodyStyle = 0;
-        renderWithCamera(w, showTime, 2);
-    }
+    runScenes(0, firstHeardOnly);
 }
 
-// Orders 6–7, sceneWorlds[1]: four camera scenes, each tested on its own.
+// Orders 6–7, sceneWorlds[1]: four camera scenes, each tested on its own; the dolly starts from the
+// identity, the other three draw on the identity of the frame start.
 void worldOneBlock() {
-    world& w = sceneWorlds[1];
     runCues(cueWorldOne);
-
-    if (musicRow() <= 29 && musicOrder() == 6) {
-        if (firstTime(8)) {
-            restart(w);
-            appendRevealKeys(w);
-        }
-        glLoadIdentity();
-        glTranslatef(-0.1f, 0, (showTime - w.startTime) * 0.1f);  // a dolly of 0.1 a second
-        w.bodyStyle = 2;
-        renderWithCamera(w, showTime, 4);
-    }
-    // The other three draw on the identity of the frame start.
-    if (musicRow() > 30 && musicOrder() == 6) {
-        if (firstTime(9)) restart(w);
-        w.bodyStyle = 0;
-        renderWithCamera(w, showTime, 7);
-    }
-    if (musicRow() <= 29 && musicOrder() == 7) {
-        if (firstTime(10)) restart(w);
-        w.bodyStyle = 0;
-        renderWithCamera(w, showTime, 8);
-    }
-    if (musicRow() > 30 && musicOrder() == 7) {
-        if (firstTime(11)) restart(w);
-        w.bodyStyle = 0;
-        renderWithCamera(w, showTime, 9);
-    }
+    runScenes(1, eachOnItsOwn);
 }
 
 // Order 8 draws sceneWorlds[2] into the feedback texture and shows it only as shifted strips;
@@ -164,79 +240,15 @@ void worldTwoBlock() {
 
 // Orders 10–11, sceneWorlds[3]: the drifting grid, then four camera scenes, each tested on its own.
 void worldThreeBlock() {
-    world& w = sceneWorlds[3];
     drawDriftingGrid((showTime - 70) / 10 - 4);
     glLoadIdentity();
     runCues(cueWorldThree);
-
-    if (musicOrder() == 10) {
-        if (firstTime(13)) restart(w);
-        // A slide to the left of 0.1 a second; the product and the sum in double, rounded.
-        glTranslatef(float(-0.1 + double(w.startTime - showTime) * 0.1), -0.0f, -0.2f);
-        w.bodyStyle = 4;
-        w.outlinesVisible = 0;
-        renderWithCamera(w, showTime, 9);
-    }
-    if (musicOrder() == 11 && musicRow() <= 19) {
-        if (firstTime(14)) restart(w);
-        glLoadIdentity();
-        w.bodyStyle = 0;
-        w.outlinesVisible = 0;
-        renderWithCamera(w, showTime, 7);
-    }
-    if (musicOrder() == 11 && musicRow() > 20 && musicRow() <= 39) {
-        if (firstTime(15)) restart(w);
-        glLoadIdentity();
-        w.bodyStyle = 0;
-        w.outlinesVisible = 0;
-        renderWithCamera(w, showTime, 6);
-    }
-    if (musicOrder() == 11 && musicRow() > 40) {
-        if (firstTime(16)) {
-            restart(w);
-            appendRevealKeys(w);
-        }
-        glLoadIdentity();
-        w.bodyStyle = 2;  // outlines stay off
-        renderWithCamera(w, showTime, 9);
-    }
+    runScenes(3, eachOnItsOwn);
 }
 
-// Orders 12–13, sceneWorlds[4]: two turning camera scenes, then two spins without a camera;
-// the first one matching wins.
+// Orders 12–13, sceneWorlds[4]: two turning camera scenes, then two spins without a camera, the
+// first heard the only one drawn.
 void worldFourBlock() {
-    world& w = sceneWorlds[4];
     runCues(cueWorldFour);
-
-    if (musicOrder() == 12 && musicRow() <= 29) {
-        if (firstTime(17)) restart(w);
-        glLoadIdentity();
-        glTranslatef(0, 0, -0.2f);
-        glRotatef(showTime * 20 - 70, 0, 1, 0);
-        w.bodyStyle = 5;
-        w.outlinesVisible = 0;
-        renderWithCamera(w, showTime, 9);
-    } else if (musicOrder() == 12 && musicRow() > 30) {
-        if (firstTime(18)) restart(w);
-        glLoadIdentity();
-        glTranslatef(0, 0, -0.2f);
-        glRotatef(showTime * 20 - 50, 0, 1, 0);
-        w.bodyStyle = 5;
-        w.outlinesVisible = 0;
-        renderWithCamera(w, showTime, 8);
-    } else if (musicOrder() == 13 && musicRow() <= 29) {
-        glLoadIdentity();
-        glTranslatef(0, 0, -0.8f);
-        glRotatef(showTime * 60, 0, 1, 0);
-        w.bodyStyle = 0;
-        w.outlinesVisible = 0;
-        renderWorld(w, showTime);
-    } else if (musicOrder() == 13 && musicRow() > 30) {
-        glLoadIdentity();
-        glTranslatef(0, 0, -0.8f);
-        glRotatef(showTime * 60, 0, 1, 0);
-        w.bodyStyle = 5;
-        w.outlinesVisible = 0;
-        renderWorld(w, showTime);
-    }
+    runScenes(4, firstHeardOnly);
 }

@@ -33,9 +33,30 @@ void worldThreeBlock();  // orders 10–11, sceneWorlds[3]
 void worldFourBlock();   // orders 12–13, sceneWorlds[4]
 void creditsBlock();     // order 14
 
+// The slots of onceFlags: one per scene with a one-time set-up (show/scenes.cpp's table, the
+// title's), named for the window it runs in: Early is rows 0–29, Late rows 31 on (order 11: rows
+// 0–19, 21–39 and 41 on).
+enum onceslot {
+    noSlot = -1,
+    order4Early = 4,
+    order4Late = 5,
+    order5Early = 6,
+    order5Late = 7,
+    order6Early = 8,
+    order6Late = 9,
+    order7Early = 10,
+    order7Late = 11,
+    order10 = 13,
+    order11Early = 14,
+    order11Middle = 15,
+    order11Late = 16,
+    order12Early = 17,
+    order12Late = 18,
+    titleStart = 99,  // the title's first words and tracks
+};
 // A scene's one-time set-up: true on the first call for a slot of onceFlags, which it then sets
-// for the rest of the run. Slots 4–11 and 13–18 are the world scenes', 99 the title's.
-bool firstTime(int slot);
+// for the rest of the run.
+bool firstTime(onceslot slot);
 
 // The beat cues. A cue fires on every frame its position is heard; the effect list keeps one event.
 enum cueBlock { cueList, cueWorldZero, cueWorldOne, cueWorldTwo, cueWorldThree, cueWorldFour };

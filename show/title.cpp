@@ -115,7 +115,7 @@ void titleBlock() {
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);  // stencil: as at frame start
 
     // The words start on the second frame: the first one fills their tracks.
-    if (firstTime(99))
+    if (firstTime(titleStart))
         fillTitleTracks();
     else
         drawTitleWords();
