@@ -18,6 +18,7 @@ std::string goldenPath(const shot& s) { return std::string(GOLDEN_DIR) + "/" + s
 
 TEST(golden, framesMatchTheCommittedPictures) {
     const bool update = std::getenv("LANTERN_UPDATE_GOLDEN") != nullptr;
+    int written = 0;
     for (const shot& s : shots) {
         SCOPED_TRACE(s.name);
         freshShow();
@@ -27,6 +28,7 @@ TEST(golden, framesMatchTheCommittedPictures) {
         if (update) {
             ASSERT_TRUE(
                 writePng(goldenPath(s).c_str(), frame.rgba.data(), 4, displayWidth, displayHeight, true));
+            written++;
             continue;
         }
         picture golden;
@@ -46,6 +48,12 @@ TEST(golden, framesMatchTheCommittedPictures) {
                           << " and look at each before committing.";
         }
     }
+    // A run that writes the frames has compared nothing: it never passes, so that the variable
+    // left set in an environment cannot make the check pass unseen.
+    if (update)
+        ADD_FAILURE() << "LANTERN_UPDATE_GOLDEN is set: wrote " << written << " golden frames into "
+                      << GOLDEN_DIR
+                      << " and compared none. Look at each, commit them, and run again without it.";
 }
 
 }  // namespace
