@@ -1,6 +1,6 @@
 // GL names held by one owner: a move leaves its source with none, giving back deletes from GL.
-#include "primitives/circle.h"
 #include "primitives/glname.h"
+#include "primitives/circle.h"
 #include "tests/support/offscreen_gl.h"
 
 #include <gtest/gtest.h>
