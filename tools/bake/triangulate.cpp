@@ -147,18 +147,17 @@ bool inside(point p, const std::vector<corner>& ring) {
     return in;
 }
 
-}  // namespace
-
-bool triangulate(const piece& p, std::vector<int>& corners, std::string& error) {
+// The piece's rings: the outline counter-clockwise, each hole clockwise, every corner numbered in
+// the order the piece lists them. False, with the error, for a ring of no area.
+bool orientedRings(const piece& p, std::vector<corner>& outer, std::vector<std::vector<corner>>& holes,
+                   std::string& error) {
     int next = 0;
-    std::vector<corner> outer;
     for (const point& q : p.outline) outer.push_back({q, next++});
     if (signedArea(outer) == 0) {
         error = "the outline has no area";
         return false;
     }
     if (signedArea(outer) < 0) std::reverse(outer.begin(), outer.end());
-    std::vector<std::vector<corner>> holes;
     for (const std::vector<point>& h : p.holes) {
         std::vector<corner> ring;
         for (const point& q : h) ring.push_back({q, next++});
@@ -169,6 +168,13 @@ bool triangulate(const piece& p, std::vector<int>& corners, std::string& error) 
         if (signedArea(ring) > 0) std::reverse(ring.begin(), ring.end());
         holes.push_back(ring);
     }
+    return true;
+}
+
+// Whether the rings are a shape: no ring crosses or touches itself or another, every hole lies inside
+// the outline and outside every other hole.
+bool ringsAreAShape(const std::vector<corner>& outer, const std::vector<std::vector<corner>>& holes,
+                    std::string& error) {
     if (ringsCross(outer, outer, true)) {
         error = "the outline crosses or touches itself";
         return false;
@@ -198,7 +204,13 @@ bool triangulate(const piece& p, std::vector<int>& corners, std::string& error) 
                 return false;
             }
     }
-    // bridge the holes with the rightmost point first, as each bridge must see past the others
+    return true;
+}
+
+// Every hole joined into the outline by a bridge, the hole with the rightmost point first, as each
+// bridge must see past the others.
+bool bridgeHoles(std::vector<corner>& outer, const std::vector<std::vector<corner>>& holes,
+                 std::string& error) {
     std::vector<size_t> order(holes.size());
     for (size_t i = 0; i < order.size(); i++) order[i] = i;
     auto rightmost = [&](size_t i) {
@@ -217,28 +229,37 @@ bool triangulate(const piece& p, std::vector<int>& corners, std::string& error) 
             return false;
         }
     }
+    return true;
+}
 
-    std::vector<corner> ring = outer;
-    corners.clear();
-    while (ring.size() > 3) {
-        size_t found = ring.size();
-        for (int pass = 0; pass < 2 && found == ring.size(); pass++) {
-            // prefer the ear whose triangle is least thin
-            double best = -1;
-            for (size_t i = 0; i < ring.size(); i++) {
-                if (!isEar(ring, i, pass == 1)) continue;
-                size_t n = ring.size();
-                point a = ring[(i + n - 1) % n].p, b = ring[i].p, c = ring[(i + 1) % n].p;
-                double ab = std::hypot(a.x - b.x, a.y - b.y), bc = std::hypot(b.x - c.x, b.y - c.y),
-                       ca = std::hypot(c.x - a.x, c.y - a.y);
-                double longest = std::max(ab, std::max(bc, ca));
-                double quality = longest > 0 ? cross(a, b, c) / (longest * longest) : 0;
-                if (quality > best) {
-                    best = quality;
-                    found = i;
-                }
+// The ear to clip next: the one whose triangle is least thin, a flat one only where there is no
+// other. ring.size() when the ring has none.
+size_t bestEar(const std::vector<corner>& ring) {
+    size_t found = ring.size();
+    for (int pass = 0; pass < 2 && found == ring.size(); pass++) {
+        double best = -1;
+        for (size_t i = 0; i < ring.size(); i++) {
+            if (!isEar(ring, i, pass == 1)) continue;
+            size_t n = ring.size();
+            point a = ring[(i + n - 1) % n].p, b = ring[i].p, c = ring[(i + 1) % n].p;
+            double ab = std::hypot(a.x - b.x, a.y - b.y), bc = std::hypot(b.x - c.x, b.y - c.y),
+                   ca = std::hypot(c.x - a.x, c.y - a.y);
+            double longest = std::max(ab, std::max(bc, ca));
+            double quality = longest > 0 ? cross(a, b, c) / (longest * longest) : 0;
+            if (quality > best) {
+                best = quality;
+                found = i;
             }
         }
+    }
+    return found;
+}
+
+// The ring's triangles, ear by ear, as corner numbers three at a time.
+bool clipEars(std::vector<corner> ring, std::vector<int>& corners, std::string& error) {
+    corners.clear();
+    while (ring.size() > 3) {
+        size_t found = bestEar(ring);
         if (found == ring.size()) {
             error = "the outline cannot be triangulated (does it cross itself, or a hole cross it?)";
             return false;
@@ -257,4 +278,13 @@ bool triangulate(const piece& p, std::vector<int>& corners, std::string& error) 
     corners.push_back(ring[1].index);
     corners.push_back(ring[2].index);
     return true;
+}
+
+}  // namespace
+
+bool triangulate(const piece& p, std::vector<int>& corners, std::string& error) {
+    std::vector<corner> outer;
+    std::vector<std::vector<corner>> holes;
+    return orientedRings(p, outer, holes, error) && ringsAreAShape(outer, holes, error) &&
+           bridgeHoles(outer, holes, error) && clipEars(outer, corners, error);
 }
