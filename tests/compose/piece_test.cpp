@@ -103,10 +103,10 @@ TEST_F(pieceTest, everyOtherCueOfTheShowLandsOnADrumHit) {
     }
 }
 
-TEST_F(pieceTest, aCrashWhereTheRingsUnwind) {
+TEST_F(pieceTest, aCrashWhereTheRingsUnwindAndUnderTheLastChord) {
     for (int order : {4, 6, 8, 9, 10, 12, 14})
         EXPECT_NE(noteAt(order, 0, crashChannel), 0) << "order " << order;
-    EXPECT_NE(noteAt(15, 0, crashChannel), 0) << "the final hit";
+    EXPECT_NE(noteAt(14, 40, crashChannel), 0) << "the last chord";
 }
 
 TEST_F(pieceTest, theKickMarksEveryDownbeatOfTheWorldsButTheBreakdown) {
@@ -417,9 +417,69 @@ TEST_F(composedPiece, theTitleStatesTheMotifOfTheFirstWorld) {
     EXPECT_EQ(firstNotes(2), firstNotes(4));
 }
 
-TEST_F(composedPiece, theCreditsLetEverythingGoBeforeTheirLastRows) {
-    // nothing starts after row 44 of order 14, so that the show's last half second is silent
-    for (int row = 45; row < pieceRows; ++row)
+TEST_F(composedPiece, theLastChordIsStruckOnRow40AndLeftToRing) {
+    // the chord of A minor on the struck sound, over its root, with a kick and the crash
+    std::set<int> notes;
+    for (int ch = 0; ch < pieceChannels; ++ch)
+        if (sounds(at(14, 40, ch)) && at(14, 40, ch).instrument == ringSound)
+            notes.insert(at(14, 40, ch).note);
+    EXPECT_EQ(notes,
+              (std::set<int>{noteNumber("A-2"), noteNumber("A-3"), noteNumber("C-4"), noteNumber("E-4")}));
+    EXPECT_TRUE(sounds(at(14, 40, kickChannel)));
+    EXPECT_TRUE(sounds(at(14, 40, crashChannel)));
+    // nothing starts after it but the echo of the lead's last note, in order 14 or in order 15, which the
+    // show never plays
+    for (int when = 14 * pieceRows + 41; when < pieceOrders * pieceRows; ++when)
         for (int ch = 0; ch < pieceChannels; ++ch)
-            EXPECT_FALSE(sounds(at(14, row, ch))) << "row " << row << " ch " << ch;
+            EXPECT_FALSE(sounds(at(when / pieceRows, when % pieceRows, ch)) && ch != echoChannel)
+                << "order " << when / pieceRows << " row " << when % pieceRows << " ch " << ch;
+}
+
+TEST_F(composedPiece, theSixteenthPluckLineChangesOrRestsFromWorldToWorld) {
+    // the pluck's figure in a world: for each of its notes the row in the bar and the note's place in the
+    // chord (its distance from the bar's lowest pluck note); empty when it rests
+    auto figure = [](int world) {
+        std::set<std::pair<int, int>> steps;
+        for (int order : worldOrders[world])
+            for (int bar = 0; bar < 4; ++bar) {
+                int lowest = 200;
+                for (int row = 16 * bar; row < 16 * bar + 16; ++row)
+                    if (sounds(at(order, row, arpChannel)))
+                        lowest = std::min(lowest, int(at(order, row, arpChannel).note));
+                for (int row = 16 * bar; row < 16 * bar + 16; ++row)
+                    if (sounds(at(order, row, arpChannel)))
+                        steps.insert({row % 16, at(order, row, arpChannel).note - lowest});
+            }
+        return steps;
+    };
+    for (int w = 1; w < 5; ++w) {
+        const std::set<std::pair<int, int>> before = figure(w - 1), now = figure(w);
+        EXPECT_TRUE(before.empty() || now.empty() || before != now) << "worlds " << w - 1 << " and " << w;
+    }
+    EXPECT_TRUE(figure(0).empty()) << "the lantern's bells take the pluck's place";
+}
+
+TEST_F(composedPiece, theClimaxDoublesTheLeadAndOnlyTheClimax) {
+    for (int order = 0; order < pieceOrders; ++order) {
+        int doubled = 0, notes = 0;
+        for (int row = 0; row < pieceRows; ++row) {
+            const xmnote& lead = at(order, row, leadChannel);
+            if (!sounds(lead)) continue;
+            ++notes;
+            const xmnote& low = at(order, row, doubleChannel);
+            doubled += sounds(low) && low.instrument == brassSound && low.note + 12 == lead.note;
+            const xmnote& high = at(order, row, doubleChannel + 1);
+            if (order == 13) {
+                EXPECT_TRUE(sounds(high) && high.note == lead.note + 12) << "row " << row;
+            }
+        }
+        if (order == 12 || order == 13) {
+            EXPECT_EQ(doubled, notes) << "order " << order << ": the brass an octave under every lead note";
+        } else {
+            EXPECT_EQ(doubled, 0) << "order " << order;
+            for (int row = 0; row < pieceRows; ++row)
+                for (int d = 0; d < 2; ++d)
+                    EXPECT_FALSE(sounds(at(order, row, doubleChannel + d))) << order << ":" << row;
+        }
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,10 +64,29 @@ TEST(builtReport, everyFigureMeetsItsTarget) {
         {"lead vibrato, cents either way", r.vibratoCents, 0, 15},
         {"last 0.5 s of order 14, dBFS RMS", r.endRms, -300, -50.01},
         {"quietest order of 0-3, LUFS", r.quietestIntro, -20, 0},
+        {"lantern night to fair, LU", r.worlds[1] - r.worlds[0], 0.5, 100},
+        {"fair to snowy fir, LU", r.worlds[2] - r.worlds[1], 0.5, 100},
+        {"snowy fir to harbour, LU", r.worlds[3] - r.worlds[2], 0.5, 100},
+        {"breakdown under the harbour's first rows, LU", r.breakdownBefore - r.breakdownLow, 5, 100},
+        {"the build against them, LU", r.breakdownBuild - r.breakdownBefore, -2, 100},
+        {"order 13 over order 12, LU", r.climaxGrowth, 1, 100},
+        {"lead in the climax over its loudest other world, LU",
+         r.leadOfWorld[4] - *std::max_element(r.leadOfWorld, r.leadOfWorld + 4), 1, 100},
+        {"2-4 kHz octave of orders 4-13, dB", r.octave2k, -100, -16},
+        {"longest digital silence, s", r.longestSilence, 0, 0.3},
+        {"order 14 at row 60, dBFS", r.endingAtRow60, -50, 0},
+        {"the ending falls below -50 dBFS, s before order 15", r.endingFalls, 0.001, 0.3},
     };
     for (const figure& f : figures) {
         EXPECT_GE(f.value, f.low) << f.name;
         EXPECT_LE(f.value, f.high) << f.name;
+    }
+    ASSERT_EQ(r.orders.size(), size_t(reportOrders));
+    for (int o = 4; o <= 13; ++o) {
+        const orderfigures& f = r.orders[o];
+        EXPECT_LE(partRank(f, worldVoices[worldOf(o)]), 2) << "the world's voice in order " << o;
+        EXPECT_LE(std::fabs(f.parts[kickPart] - f.parts[bassPart]), 4) << "kick against bass in order " << o;
+        EXPECT_GE(f.below60, -12) << "energy below 60 Hz in order " << o;
     }
     // the figures rest on enough of the piece to mean something
     EXPECT_GT(r.leadFrames, 600) << "100 ms frames in which the lead sounds";
@@ -75,12 +95,104 @@ TEST(builtReport, everyFigureMeetsItsTarget) {
 
     // and the table the report prints says so, line by line
     std::vector<reportline> lines = reportLines(report);
-    ASSERT_EQ(lines.size(), 13u);
+    ASSERT_EQ(lines.size(), 26u);
     for (const reportline& line : lines) {
         EXPECT_FALSE(line.value.empty()) << line.figure;
         EXPECT_FALSE(line.target.empty()) << line.figure;
         EXPECT_TRUE(line.met) << line.figure << ": " << line.value << ", target " << line.target;
     }
+}
+
+namespace {
+
+// A report whose every figure meets its target with room to spare.
+musicreport passingReport() {
+    musicreport r;
+    r.integrated = -15, r.truePeak = -2, r.samplePeak = -2, r.rangeOfWorlds = 4, r.climaxLift = 4;
+    r.spectralSpread = 3, r.leadOverRest = 6, r.leadBelowShare = 0.05, r.leadFrames = 900;
+    r.below60 = -8.5, r.octave125 = -5, r.octave500 = -11, r.octave8k = -25, r.vibratoCents = 10;
+    r.heldLeadNotes = 100, r.endRms = -52, r.quietestIntro = -18;
+    r.orders.assign(reportOrders, orderfigures{});
+    for (orderfigures& f : r.orders) {
+        f.below60 = -9;
+        for (double& part : f.parts) part = -30;
+        f.parts[leadPart] = -20, f.parts[voicePart] = f.parts[bassPart] = -22, f.parts[kickPart] = -24;
+    }
+    const double worlds[] = {-17, -16.4, -15.8, -15.2, -13};
+    for (int w = 0; w < reportWorlds; ++w) r.worlds[w] = worlds[w], r.leadOfWorld[w] = w == 4 ? -17 : -20;
+    r.breakdownBefore = -15, r.breakdownLow = -21, r.breakdownBuild = -16, r.climaxGrowth = 1.5;
+    r.octave2k = -18, r.longestSilence = 0.02, r.endingAtRow60 = -47, r.endingFalls = 0.25;
+    return r;
+}
+
+std::vector<std::string> missedLines(const musicreport& r) {
+    std::vector<std::string> missed;
+    for (const reportline& line : reportLines(r))
+        if (!line.met) missed.push_back(line.figure);
+    return missed;
+}
+
+}  // namespace
+
+TEST(reportLines, eachFigureOfTheJourneyAndTheEndingMissesOnItsOwn) {
+    ASSERT_TRUE(missedLines(passingReport()).empty());
+    struct miss {
+        const char* figure;  // the start of the one line that must miss
+        void (*change)(musicreport&);
+    };
+    const miss misses[] = {
+        {"smallest step", [](musicreport& r) { r.worlds[2] = r.worlds[1] + 0.4; }},
+        {"smallest step", [](musicreport& r) { r.worlds[3] = r.worlds[2] + 0.45; }},
+        {"breakdown", [](musicreport& r) { r.breakdownLow = r.breakdownBefore - 4.9; }},
+        {"its build", [](musicreport& r) { r.breakdownBuild = r.breakdownBefore - 2.1; }},
+        {"climax: order 13", [](musicreport& r) { r.climaxGrowth = 0.9; }},
+        {"lead part in orders 12-13", [](musicreport& r) { r.leadOfWorld[2] = r.leadOfWorld[4] - 0.5; }},
+        {"rank of the world's voice", [](musicreport& r) { r.orders[7].parts[voicePart] = -31; }},
+        {"rank of the world's voice",
+         [](musicreport& r) { r.orders[11].parts[padsPart] = -21; }},  // over the growl
+        {"kick part against the bass", [](musicreport& r) { r.orders[9].parts[kickPart] = -26.5; }},
+        {"kick part against the bass", [](musicreport& r) { r.orders[5].parts[bassPart] = -28.5; }},
+        {"energy below 60 Hz, each order", [](musicreport& r) { r.orders[10].below60 = -12.5; }},
+        {"2-4 kHz octave", [](musicreport& r) { r.octave2k = -15.5; }},
+        {"longest digital silence", [](musicreport& r) { r.longestSilence = 0.35; }},
+        {"order 14 at row 60", [](musicreport& r) { r.endingAtRow60 = -51; }},
+        {"the ending falls", [](musicreport& r) { r.endingFalls = 0.4; }},  // it died too soon
+        {"the ending falls", [](musicreport& r) { r.endingFalls = -1; }},   // it never fades
+        {"the ending falls", [](musicreport& r) { r.endingFalls = 0; }},    // still at -50 at the end
+    };
+    for (const miss& m : misses) {
+        musicreport r = passingReport();
+        m.change(r);
+        std::vector<std::string> missed = missedLines(r);
+        ASSERT_EQ(missed.size(), 1u) << m.figure
+                                     << (missed.size() > 1 ? ", and " + missed[1] : std::string());
+        EXPECT_EQ(missed[0].rfind(m.figure, 0), 0u) << "missed " << missed[0] << ", expected " << m.figure;
+    }
+}
+
+TEST(reportLines, thePartTableHasALinePerOrderAndAColumnPerPart) {
+    musicreport r = passingReport();
+    r.orders[3].parts[voicePart] = -70;  // silent
+    std::vector<std::string> table = partTable(r);
+    ASSERT_EQ(table.size(), size_t(reportOrders) + 1);
+    for (int p = 0; p < partCount; ++p)
+        EXPECT_NE(table[0].find(partName(piecepart(p))), std::string::npos) << partName(piecepart(p));
+    EXPECT_NE(table[4].find("-30.0"), std::string::npos) << table[4];
+    EXPECT_EQ(table[4].substr(table[4].size() - 2), " -") << "a silent part: " << table[4];
+}
+
+TEST(measure, silenceRunsAreCountedInFramesOf16BitZero) {
+    stereo s = tone(1000, 0.5, 2);
+    for (size_t i = 10000; i < 20000; ++i) s.left[i] = s.right[i] = 0;
+    for (size_t i = 30000; i < 52050; ++i) s.left[i] = s.right[i] = 1e-6f;  // below half a 16-bit step
+    s.right[40000] = 1e-4f;                                                 // but one frame is not
+    size_t at = 0;
+    EXPECT_EQ(longestSilence(s, 0, s.left.size(), at), 12049u);
+    EXPECT_EQ(at, 40001u);
+    EXPECT_EQ(longestSilence(s, 0, 35000, at), 10000u);
+    EXPECT_EQ(at, 10000u);
+    EXPECT_LE(longestSilence(tone(1000, 0.5, 1), 0, 44100, at), 1u)
+        << "a tone: at most a frame on a zero crossing";
 }
 
 TEST(measure, truePeakFindsThePeakBetweenSamples) {

@@ -63,6 +63,28 @@ TEST(sound, everyTonalInstrumentPlaysA4At440Hz) {
     }
 }
 
+TEST(sound, theLastChordsStruckToneIsInTuneAndRingsOutOnItsOwn) {
+    loadedmodule loaded;
+    ASSERT_TRUE(loadWithOpenmpt(soloModule(ringSound), loaded));
+    std::vector<float> left(size_t(rate * 4), 0.0f), right(left.size());
+    openmpt_module_read_float_stereo(loaded.mod, 44100, left.size(), left.data(), right.data());
+    auto stretch = [&](double from, double to) {
+        return std::vector<float>(left.begin() + size_t(from * rate), left.begin() + size_t(to * rate));
+    };
+    const std::vector<float> early = stretch(0.1, 0.6), late = stretch(2.0, 2.5);
+    EXPECT_NEAR(cents(strongestLine(early, 420, 460), 440), 0, 1);
+    // no loop and no envelope holds it: it falls by itself, but is still ringing two seconds on
+    const double fall = 20 * std::log10(magnitudeAt(late, 440) / magnitudeAt(early, 440));
+    EXPECT_LT(fall, -20) << "dB";
+    EXPECT_GT(fall, -60) << "dB";
+    // and it darkens as it rings: its octave falls away faster than its fundamental
+    const double octaveFall = 20 * std::log10(magnitudeAt(late, 880) / magnitudeAt(early, 880));
+    EXPECT_LT(octaveFall, fall - 6) << "dB";
+    EXPECT_LT(peakOf(stretch(3.3, 3.9), stretch(3.3, 3.9)), 1e-4) << "the sample has ended by 3.3 s";
+    const std::vector<xminstrument> instruments = pieceInstruments();
+    EXPECT_EQ(instruments[ringSound - 1].samples[0].loopType, xmLoopNone);
+}
+
 TEST(sound, playbackRatesRoundToTheSixteenthsOfASemitonePlayersUse) {
     for (double rate : {8363.0, 16726.0, 4181.5, 44100.0, 26216.5, 351656.0, 9000.0, 8100.0}) {
         xmsample s;

@@ -93,7 +93,7 @@ void title(xmpattern& p, const section& s) {
 
 void lantern(xmpattern& p, const section& s) {
     const int order = s.order;
-    hits(p, kickChannel, kickSound, "x...x...x...x...", 52);
+    hits(p, kickChannel, kickSound, "x...x...x...x...", 62);
     hits(p, hatChannel, closedHatSound, "..x...x...x...x.", 34);
     hits(p, hatChannel, openHatSound, "..............x.", 26, 48, 64);
     beatGrid(p, order, snareSound, 50, clapSound, 36);
@@ -117,7 +117,7 @@ void lantern(xmpattern& p, const section& s) {
 
 void fair(xmpattern& p, const section& s) {
     const int order = s.order;
-    hits(p, kickChannel, kickSound, "x.....x.x.......", 58, 0, 64, noteOf("E-4"));  // a tighter kick
+    hits(p, kickChannel, kickSound, "x.....x.x.......", 64);
     hits(p, percChannel, tambourineSound, "o.x.o.x.o.x.o.xo", 44);
     beatGrid(p, order, clapSound, 48, snareSound, 44);
     // rows 28–31: the tambourine shakes out, claps on the wipes, a tom under the cut
@@ -167,12 +167,12 @@ void snow(xmpattern& p, const section& s) {
 
 void harbour(xmpattern& p, const section& s) {
     const int order = s.order, to = s.breakdownRow;
-    hits(p, kickChannel, kickSound, "x...x...x...x...x...x...x...x.x.", 60, 0, to);
-    hits(p, percChannel, shakerSound, "oxXxoxXxoxXxoxXx", 36, 0, to);
-    hits(p, hatChannel, openHatSound, "..x...x...x...x.", 28, 0, to);
-    beatGrid(p, order, snareSound, 60, clapSound, 46);
+    hits(p, kickChannel, kickSound, "x...x...x...x...x...x...x...x.x.", 64, 0, to);
+    hits(p, percChannel, shakerSound, "oxXxoxXxoxXxoxXx", 40, 0, to);
+    hits(p, hatChannel, openHatSound, "..x...x...x...x.", 32, 0, to);
+    beatGrid(p, order, snareSound, 64, clapSound, 50);
     for (int row : backbeat)
-        if (row < to) hit(p, row, fillChannel, clapSound, 30);
+        if (row < to) hit(p, row, fillChannel, clapSound, 44);
     if (order == 11) {  // wipes on rows 18–20 and 38–40 around the cuts at rows 20 and 40
         for (int row : {18, 38}) hit(p, row, fillChannel, snareSound, 50);
         for (int row : {20, 40}) hit(p, row, fillChannel, clapSound, 54);
@@ -183,8 +183,8 @@ void harbour(xmpattern& p, const section& s) {
             if (row >= to) hit(p, row, snareChannel, clapSound, 24);
         for (int row : accents)
             if (row >= to) hit(p, row, snareChannel, clapSound, 20);
-        roll(p, snareSound, 48, 56, 2, 14, 30);
-        roll(p, snareSound, 56, 64, 1, 30, 58);
+        roll(p, snareSound, 48, 56, 2, 20, 38);
+        roll(p, snareSound, 56, 64, 1, 38, 62);
     } else {
         hit(p, 62, fillChannel, snareSound, 52);
         hit(p, 63, fillChannel, clapSound, 56);
@@ -194,8 +194,8 @@ void harbour(xmpattern& p, const section& s) {
 
 void koi(xmpattern& p, const section& s) {
     const int order = s.order;
-    hits(p, kickChannel, kickSound, "x...x...x...x..xx...x...x..xx.x.", 62);
-    hits(p, percChannel, rideSound, "X.x.X.x.X.x.X.x.", 48);
+    hits(p, kickChannel, kickSound, "x...x...x...x..xx...x...x..xx.x.", 60, 0, 64, noteOf("A#3"));  // deeper
+    hits(p, percChannel, rideSound, "X.x.X.x.X.x.X.x.", 30);
     hits(p, hatChannel, closedHatSound, ".x.x.x.x.x.x.x.x", 30);
     hits(p, hatChannel, openHatSound, "..x...x...x...x.", 30);
     beatGrid(p, order, snareSound, 56, clapSound, 50);
@@ -220,13 +220,17 @@ void koi(xmpattern& p, const section& s) {
     }
 }
 
-// The credits: the beat thins out and stops; one soft hit on row 32 under the last chord.
+// The credits: the beat thins out and stops; a soft hit on row 32 under the dominant, and on row 40 the
+// last chord's kick and crash, left to ring.
 void outro(xmpattern& p) {
     hits(p, kickChannel, kickSound, "x...x...x...x...", 50, 0, 32);
     for (int row : {4, 12, 20, 28}) hit(p, row, snareChannel, clapSound, 40 - row / 2);
     for (int row = 2; row < 32; row += 4) hit(p, row, hatChannel, closedHatSound, 26 - row / 3);
     hit(p, 32, kickChannel, kickSound, 44);
     tom(p, 32, "C-4", 36);
+    tom(p, 38, "G-3", 30);
+    hit(p, 40, kickChannel, kickSound, 58);
+    hit(p, 40, crashChannel, crashSound, 50);
 }
 
 }  // namespace
@@ -239,7 +243,6 @@ void writeDrums(xmpattern& p, const section& s) {
     case drumsHarbour: harbour(p, s); break;
     case drumsKoi: koi(p, s); break;
     case drumsOutro: outro(p); break;
-    case drumsFinalHit: bigHit(p, 0); break;
     default: title(p, s); break;
     }
     if (s.order == 3) hit(p, 62, fillChannel, snareSound, 60);

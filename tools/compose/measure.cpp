@@ -140,6 +140,12 @@ size_t orderStart(const stereo& s, int order) {
     return s.left.size();
 }
 
+size_t rowStart(const stereo& s, int order, int row) {
+    for (const rowstart& r : s.rows)
+        if (r.order == order && r.row == row) return r.frame;
+    return s.left.size();
+}
+
 std::vector<double> kWeightedPower(const stereo& s) {
     std::vector<double> power(s.left.size(), 0.0);
     for (const std::vector<float>* channel : {&s.left, &s.right}) {
@@ -231,6 +237,18 @@ double rmsDbfs(const stereo& s, size_t first, size_t last) {
     for (size_t i = first; i < last; ++i)
         sum += double(s.left[i]) * s.left[i] + double(s.right[i]) * s.right[i];
     return decibels(2 * sum / double(2 * (last - first)));  // twice the mean square: a sine reads its peak
+}
+
+size_t longestSilence(const stereo& s, size_t first, size_t last, size_t& at) {
+    const float zero = 0.5f / 32768;  // below half a step of 16 bits
+    last = std::min(last, s.left.size());
+    size_t longest = 0, run = 0;
+    at = first;
+    for (size_t i = first; i < last; ++i) {
+        run = std::fabs(s.left[i]) < zero && std::fabs(s.right[i]) < zero ? run + 1 : 0;
+        if (run > longest) longest = run, at = i + 1 - run;
+    }
+    return longest;
 }
 
 void fft(std::vector<double>& re, std::vector<double>& im) {

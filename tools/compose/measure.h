@@ -31,8 +31,10 @@ public:
     std::vector<float> left, right;
     std::vector<rowstart> rows;
 };
-// The frame at which `order` first began in `s`, or the render's length when it never did.
+// The frame at which `order` first began in `s`, or the render's length when it never did; likewise
+// for a row of an order.
 size_t orderStart(const stereo& s, int order);
+size_t rowStart(const stereo& s, int order, int row);
 
 // The first `seconds` of the module's first pass, rendered by libopenmpt with its default settings (as
 // the show plays it), the channels of `muted` silenced through libopenmpt's own mute controls. False with
@@ -61,6 +63,9 @@ double truePeak(const stereo& s);
 // 0 dBFS); −200 for digital silence.
 double rmsDbfs(const stereo& s, size_t first, size_t last);
 double decibels(double power);  // 10 log10, −200 for 0
+// The longest run of digital silence in frames [first, last): frames that a 16-bit output would write
+// as zero in both channels. Its length and its first frame.
+size_t longestSilence(const stereo& s, size_t first, size_t last, size_t& at);
 
 // Spectra. The power spectrum of frames [first, last), both channels, averaged over Hann windows of
 // `size` frames (a power of two) overlapping by half: size / 2 + 1 bins of 44100 / size Hz.

@@ -19,11 +19,31 @@ bool refuse(std::string& error, const std::string& message) {
 
 }  // namespace
 
+const char* partName(piecepart part) {
+    static const char* names[partCount] = {"kick", "drums", "perc", "bass", "pads", "lead", "pluck", "voice"};
+    return part >= 0 && part < partCount ? names[part] : "";
+}
+
+std::vector<int> partChannels(piecepart part) {
+    switch (part) {
+    case kickPart: return {kickChannel};
+    case drumsPart: return {snareChannel, hatChannel, crashChannel, fillChannel};
+    case percPart: return {percChannel};
+    case bassPart: return {bassChannel};
+    case padsPart:
+        return {padChannel, padChannel + 1, padChannel + 2, padChannel + 3, padChannel + 4, padChannel + 5};
+    case leadPart: return {leadChannel, echoChannel, doubleChannel, doubleChannel + 1};
+    case pluckPart: return {arpChannel, arpEchoChannel};
+    case voicePart: return {colourChannel, colourChannel + 1, colourChannel + 2};
+    default: return {};
+    }
+}
+
 std::vector<xminstrument> pieceInstruments() {
-    return {synthKick(),  synthSnare(), synthClap(),       synthClosedHat(), synthOpenHat(),
-            synthCrash(), synthTom(),   synthBass(),       synthPad(),       synthLead(),
-            synthPluck(), synthBell(),  synthOrgan(),      synthCelesta(),   synthGrowl(),
-            synthBrass(), synthRim(),   synthTambourine(), synthShaker(),    synthRide()};
+    return {synthKick(),   synthSnare(),   synthClap(),  synthClosedHat(), synthOpenHat(), synthCrash(),
+            synthTom(),    synthBass(),    synthPad(),   synthLead(),      synthPluck(),   synthBell(),
+            synthOrgan(),  synthCelesta(), synthGrowl(), synthBrass(),     synthRim(),     synthTambourine(),
+            synthShaker(), synthRide(),    synthRing()};
 }
 
 bool composePiece(const pieceoptions& options, xmmodule& module, std::string& error) {

@@ -38,10 +38,31 @@ enum piecechannel {
     echoChannel = 13,  // the lead, three rows later
     arpChannel = 14,
     arpEchoChannel = 15,
-    colourChannel = 16,  // three channels: each world's own voice (bells, organ, celesta, brass)
+    colourChannel = 16,  // three channels: each world's own voice (bells, organ, celesta, brass), and the
+                         // last chord
     percChannel = 19,    // each world's own percussion (rim, tambourine, shaker, ride)
-    pieceChannels = 20,
+    doubleChannel = 20,  // two channels: the lead doubled, in the climax
+    pieceChannels = 22,
 };
+
+// The parts of the piece as a listener names them, each on channels of its own: the stems that are
+// rendered apart through the player's mute controls to measure the mix.
+enum piecepart {
+    kickPart,   // the kick
+    drumsPart,  // snare, claps, hats, crashes, fills
+    percPart,   // each world's own percussion
+    bassPart,
+    padsPart,
+    leadPart,   // the lead, its echo and its doublings
+    pluckPart,  // the plucked arpeggio and its echo
+    voicePart,  // each world's own voice
+    partCount,
+};
+const char* partName(piecepart part);
+std::vector<int> partChannels(piecepart part);
+// The part that carries each world's own voice, orders 4–5 to 12–13: the bells, the organ, the celesta,
+// the harbour's growling bass, the brass.
+const piecepart worldVoices[5] = {voicePart, voicePart, voicePart, bassPart, voicePart};
 
 // Instrument numbers of the piece.
 enum piecesound {
@@ -65,7 +86,8 @@ enum piecesound {
     tambourineSound,  // the fair only
     shakerSound,      // the harbour only
     rideSound,        // the koi pond only
-    soundCount = rideSound,
+    ringSound,        // the last chord only
+    soundCount = ringSound,
 };
 // The tonal instruments: each sounds A-4 at 440 Hz.
 const piecesound tonalSounds[] = {bassSound,  padSound,     leadSound,  pluckSound, bellSound,

@@ -144,11 +144,11 @@ bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::strin
     // a second more than the nominal length: libopenmpt's rows are a little shorter
     const double seconds = reportOrders * pieceRows * rowSeconds + 1.0;
 
-    std::vector<int> lead = {leadChannel, echoChannel}, rest, allButSolo;
-    for (int ch = 0; ch < channels; ++ch) {
-        if (ch != leadChannel && ch != echoChannel) rest.push_back(ch);
+    std::vector<int> lead, allButSolo;
+    for (int ch : partChannels(leadPart))
+        if (ch < channels) lead.push_back(ch);  // a module of fewer channels, such as an older piece
+    for (int ch = 0; ch < channels; ++ch)
         if (ch != leadChannel) allButSolo.push_back(ch);
-    }
     stereo mix, leadStem, restStem, solo;
     tell(progress, "rendering the mix");
     if (!renderModule(bytes, {}, seconds, mix, error)) {
@@ -164,6 +164,7 @@ bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::strin
     std::vector<leadnote> notes = leadNotes(mod, leadChannel, mix, end);
     openmpt_module_destroy(mod);
     auto order = [&](int o) { return orderStart(mix, o); };
+    auto row = [&](int o, int row) { return row < pieceRows ? rowStart(mix, o, row) : order(o + 1); };
     r.orderSeconds = double(end) / reportOrders / measureRate;
     r.seconds = double(end) / measureRate;
     mix.left.resize(end);
@@ -178,30 +179,76 @@ bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::strin
     std::vector<double> climax = shortTermLoudness(power, order(12), order(14)),
                         before = shortTermLoudness(power, order(4), order(12));
     r.climaxLift = (climax.empty() ? -70 : *std::max_element(climax.begin(), climax.end())) - median(before);
+    r.orders.assign(reportOrders, orderfigures{});
     for (int o = 0; o < reportOrders; ++o)
-        r.orderLoudness.push_back(integratedLoudness(power, order(o), order(o + 1)));
-    r.quietestIntroOrder =
-        int(std::min_element(r.orderLoudness.begin(), r.orderLoudness.begin() + 4) - r.orderLoudness.begin());
-    r.quietestIntro = r.orderLoudness[r.quietestIntroOrder];
+        r.orders[o].loudness = integratedLoudness(power, order(o), order(o + 1));
+    r.quietestIntroOrder = 0;
+    for (int o = 1; o < 4; ++o)
+        if (r.orders[o].loudness < r.orders[r.quietestIntroOrder].loudness) r.quietestIntroOrder = o;
+    r.quietestIntro = r.orders[r.quietestIntroOrder].loudness;
     r.endRms = rmsDbfs(mix, end - measureRate / 2, end);
+    for (int w = 0; w < reportWorlds; ++w) {
+        const int first = 4 + 2 * w;
+        r.worlds[w] = integratedLoudness(power, order(first), first == 10 ? row(11, 32) : order(first + 2));
+    }
+    r.breakdownBefore = integratedLoudness(power, row(11, 0), row(11, 32));
+    r.breakdownLow = integratedLoudness(power, row(11, 32), row(11, 48));
+    r.breakdownBuild = integratedLoudness(power, row(11, 56), row(11, 64));
+    r.climaxGrowth = r.orders[13].loudness - r.orders[12].loudness;
+
+    tell(progress, "measuring the ending");
+    size_t silenceAt = 0;
+    r.longestSilence = double(longestSilence(mix, 0, end, silenceAt)) / measureRate;
+    r.longestSilenceAt = double(silenceAt) / measureRate;
+    const size_t window = measureRate / 20, hop = measureRate / 100;  // 50 ms every 10 ms
+    r.endingAtRow60 = rmsDbfs(mix, row(14, 60), row(14, 60) + window);
+    r.endingFalls = -1;
+    for (size_t at = row(14, 40); at + window <= end; at += hop)
+        if (rmsDbfs(mix, at, at + window) < -50) {
+            r.endingFalls = double(end - at - window) / measureRate;
+            break;
+        }
 
     tell(progress, "measuring the spectrum");
     const int size = 16384;  // 2.7 Hz bins, fine enough for the band below 60 Hz
+    auto relative = [](const std::vector<double>& spectrum, double low, double high) {
+        return decibels(bandEnergy(spectrum, low, high)) - decibels(totalEnergy(spectrum));
+    };
     std::vector<double> whole = powerSpectrum(mix, 0, end, size);
-    const double total = decibels(totalEnergy(whole));
-    r.below60 = decibels(bandEnergy(whole, 0, 60)) - total;
-    r.octave125 = decibels(bandEnergy(whole, 88, 177)) - total;
-    r.octave500 = decibels(bandEnergy(whole, 354, 707)) - total;
-    r.octave8k = decibels(bandEnergy(whole, 8000, 16000)) - total;
+    r.below60 = relative(whole, 0, 60);
+    r.octave125 = relative(whole, 88, 177);
+    r.octave500 = relative(whole, 354, 707);
+    r.octave8k = relative(whole, 8000, 16000);
+    r.octave2k = relative(powerSpectrum(mix, order(4), order(14), size), 2000, 4000);
     std::vector<std::vector<double>> levels;
-    for (int o = 4; o <= 13; ++o)
-        levels.push_back(thirdOctaveLevels(powerSpectrum(mix, order(o), order(o + 1), size)));
+    for (int o = 0; o < reportOrders; ++o) {
+        std::vector<double> spectrum = powerSpectrum(mix, order(o), order(o + 1), size);
+        r.orders[o].below60 = relative(spectrum, 0, 60);
+        r.orders[o].octave2k = relative(spectrum, 2000, 4000);
+        if (o >= 4 && o <= 13) levels.push_back(thirdOctaveLevels(spectrum));
+    }
     r.spectralSpread = spectralSpread(levels);
 
-    tell(progress, "rendering the lead and the rest apart");
-    if (!renderModule(bytes, rest, r.seconds, leadStem, error) ||
-        !renderModule(bytes, lead, r.seconds, restStem, error))
-        return false;
+    for (int part = 0; part < partCount; ++part) {
+        std::string step = std::string("rendering the ") + partName(piecepart(part)) + " alone";
+        tell(progress, step.c_str());
+        std::vector<int> keep = partChannels(piecepart(part)), muted;
+        for (int ch = 0; ch < channels; ++ch)
+            if (std::find(keep.begin(), keep.end(), ch) == keep.end()) muted.push_back(ch);
+        stereo stem;
+        if (!renderModule(bytes, muted, r.seconds, stem, error)) return false;
+        std::vector<double> stemPower = kWeightedPower(stem);
+        for (int o = 0; o < reportOrders; ++o)
+            r.orders[o].parts[part] = integratedLoudness(stemPower, order(o), order(o + 1));
+        if (part == leadPart) {
+            for (int w = 0; w < reportWorlds; ++w)
+                r.leadOfWorld[w] = integratedLoudness(stemPower, order(4 + 2 * w), order(6 + 2 * w));
+            leadStem = stem;
+        }
+    }
+
+    tell(progress, "rendering everything but the lead");
+    if (!renderModule(bytes, lead, r.seconds, restStem, error)) return false;
     std::vector<double> leadBand = frameBandEnergy(leadStem, 350, 1050),
                         restBand = frameBandEnergy(restStem, 350, 1050);
     double loudest = leadBand.empty() ? 0 : *std::max_element(leadBand.begin(), leadBand.end());
@@ -222,6 +269,8 @@ bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::strin
     r.vibratoCents = vibratoOf(solo, notes, size_t(4 * rowSeconds * measureRate), r.heldLeadNotes);
     return true;
 }
+
+int worldOf(int order) { return order >= 4 && order <= 13 ? (order - 4) / 2 : -1; }
 
 std::vector<reportline> reportLines(const musicreport& r) {
     auto line = [](const std::string& figure, const std::string& value, const std::string& target, bool met) {
@@ -261,5 +310,100 @@ std::vector<reportline> reportLines(const musicreport& r) {
                          "< -50 dBFS RMS", r.endRms < -50));
     std::snprintf(text, sizeof text, "%+.1f LUFS (order %d)", r.quietestIntro, r.quietestIntroOrder);
     lines.push_back(line("quietest order of 0-3", text, ">= -20 LUFS", r.quietestIntro >= -20));
+
+    // the journey through the worlds
+    int flattest = 1;
+    for (int w = 2; w < 4; ++w)
+        if (r.worlds[w] - r.worlds[w - 1] < r.worlds[flattest] - r.worlds[flattest - 1]) flattest = w;
+    const double step = r.worlds[flattest] - r.worlds[flattest - 1];
+    std::snprintf(text, sizeof text, "%.1f, %.1f, %.1f, %.1f LUFS", r.worlds[0], r.worlds[1], r.worlds[2],
+                  r.worlds[3]);
+    lines.push_back(line("worlds 0-3 (orders 4-11, 11 to row 32)", text, "rising", step > 0));
+    std::snprintf(text, sizeof text, "%+.2f LU (world %d over %d)", step, flattest, flattest - 1);
+    lines.push_back(line("smallest step from one world to the next", text, ">= +0.5 LU", step >= 0.5));
+    const double dip = r.breakdownBefore - r.breakdownLow, build = r.breakdownBuild - r.breakdownBefore;
+    lines.push_back(
+        line("breakdown: order 11 rows 32-47 under rows 0-31", fixed(dip, 1, "LU"), ">= 5 LU", dip >= 5));
+    lines.push_back(
+        line("its build: rows 56-63 against rows 0-31", fixed(build, 1, "LU"), ">= -2 LU", build >= -2));
+    lines.push_back(line("climax: order 13 over order 12", fixed(r.climaxGrowth, 1, "LU"), ">= +1 LU",
+                         r.climaxGrowth >= 1));
+    double otherLead = -70;
+    for (int w = 0; w < 4; ++w) otherLead = std::max(otherLead, r.leadOfWorld[w]);
+    const double leadLift = r.leadOfWorld[4] - otherLead;
+    lines.push_back(line("lead part in orders 12-13 over its loudest other world", fixed(leadLift, 1, "LU"),
+                         ">= +1 LU", leadLift >= 1));
+
+    // the worlds' own voices, the low end and the ear's most sensitive octave
+    std::string ranks;
+    bool voiced = true;
+    int worstKick = 4, lowestSub = 4;
+    for (int o = 4; o <= 13; ++o) {
+        const int rank = partRank(r.orders[o], worldVoices[worldOf(o)]);
+        ranks += (ranks.empty() ? "" : " ") + std::to_string(rank);
+        voiced = voiced && rank <= 2;
+        if (std::fabs(kickOverBass(r.orders[o])) > std::fabs(kickOverBass(r.orders[worstKick])))
+            worstKick = o;
+        if (r.orders[o].below60 < r.orders[lowestSub].below60) lowestSub = o;
+    }
+    lines.push_back(line("rank of the world's voice among the parts, orders 4-13", ranks,
+                         "1 or 2 in every order", voiced));
+    const double kick = kickOverBass(r.orders[worstKick]);
+    std::snprintf(text, sizeof text, "%+.1f LU at worst (order %d)", kick, worstKick);
+    lines.push_back(
+        line("kick part against the bass, each order 4-13", text, "within +-4 LU", std::fabs(kick) <= 4));
+    std::snprintf(text, sizeof text, "%+.1f dB at least (order %d)", r.orders[lowestSub].below60, lowestSub);
+    lines.push_back(
+        line("energy below 60 Hz, each order 4-13", text, ">= -12 dB", r.orders[lowestSub].below60 >= -12));
+    lines.push_back(line("2-4 kHz octave relative to total, orders 4-13", fixed(r.octave2k, 1, "dB"),
+                         "<= -16 dB", r.octave2k <= -16));
+
+    // the ending
+    std::snprintf(text, sizeof text, "%.2f s (from %.2f s)", r.longestSilence, r.longestSilenceAt);
+    lines.push_back(
+        line("longest digital silence before order 15", text, "<= 0.3 s", r.longestSilence <= 0.3));
+    lines.push_back(
+        line("order 14 at row 60 (50 ms RMS)",
+             r.endingAtRow60 <= -200 ? std::string("digital silence") : fixed(r.endingAtRow60, 1, "dBFS"),
+             ">= -50 dBFS", r.endingAtRow60 >= -50));
+    bool falls = r.endingFalls > 0 && r.endingFalls <= 0.3;
+    std::snprintf(text, sizeof text, "%.2f s before order 15", r.endingFalls);
+    lines.push_back(line("the ending falls below -50 dBFS (50 ms RMS)",
+                         r.endingFalls < 0 ? std::string("never") : std::string(text),
+                         "within the last 0.3 s", falls));
     return lines;
+}
+
+int partRank(const orderfigures& f, piecepart part) {
+    int rank = 1;
+    for (int p = 0; p < partCount; ++p) rank += p != part && f.parts[p] > f.parts[part];
+    return rank;
+}
+
+double kickOverBass(const orderfigures& f) { return f.parts[kickPart] - f.parts[bassPart]; }
+
+std::vector<std::string> partTable(const musicreport& r) {
+    std::vector<std::string> out;
+    std::string heading = "order  LUFS  <60Hz  2-4kHz";
+    for (int p = 0; p < partCount; ++p) {
+        char cell[16];
+        std::snprintf(cell, sizeof cell, " %6s", partName(piecepart(p)));
+        heading += cell;
+    }
+    out.push_back(heading);
+    for (size_t o = 0; o < r.orders.size(); ++o) {
+        const orderfigures& f = r.orders[o];
+        char text[64];
+        std::snprintf(text, sizeof text, "%5zu %5.1f %6.1f %7.1f", o, f.loudness, f.below60, f.octave2k);
+        std::string row = text;
+        for (int p = 0; p < partCount; ++p) {
+            if (f.parts[p] <= -69.9)
+                std::snprintf(text, sizeof text, " %6s", "-");
+            else
+                std::snprintf(text, sizeof text, " %6.1f", f.parts[p]);
+            row += text;
+        }
+        out.push_back(row);
+    }
+    return out;
 }

@@ -58,16 +58,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s, orders 0-14 (%.2f s), libopenmpt at 44100 Hz\n\n", path, report.seconds);
-    std::printf("%-56s %-36s %-38s\n", "figure", "measured", "target");
+    std::printf("%-56s %-37s %-38s\n", "figure", "measured", "target");
     bool allMet = true;
     for (const reportline& line : reportLines(report)) {
-        std::printf("%-56s %-36s %-38s %s\n", line.figure.c_str(), line.value.c_str(), line.target.c_str(),
+        std::printf("%-56s %-37s %-38s %s\n", line.figure.c_str(), line.value.c_str(), line.target.c_str(),
                     line.met ? "met" : "MISSED");
         allMet = allMet && line.met;
     }
-    std::printf("\nloudness of each order, LUFS:");
-    for (size_t o = 0; o < report.orderLoudness.size(); ++o)
-        std::printf("%s %zu: %.1f", o % 8 ? "," : "\n ", o, report.orderLoudness[o]);
-    std::printf("\n");
+    std::printf(
+        "\neach order, the mix and every part alone (integrated LUFS; bands in dB re the order's total):\n");
+    for (const std::string& line : partTable(report)) std::printf("  %s\n", line.c_str());
     return check && !allMet ? 1 : 0;
 }

@@ -53,8 +53,7 @@ enum drumstyle {
     drumsSnow,     // orders 8–9: half time, rims, soft snare, no hats
     drumsHarbour,  // orders 10–11: driving kick, shaker sixteenths, snare and clap
     drumsKoi,      // orders 12–13: kick with sixteenth pickups, ride, snare rolls
-    drumsOutro,
-    drumsFinalHit
+    drumsOutro
 };
 enum bassstyle {
     bassNone,
@@ -62,7 +61,7 @@ enum bassstyle {
     bassOffbeat,  // the root on the bar, its octave on the off-beats
     bassOompah,   // root and fifth on beats one and three
     bassSub,      // long low notes with the half-time kick
-    bassGrowl,    // the harbour's rolling sixteenths on its own sound
+    bassGrowl,    // the harbour's rolling sixteenths on its own sound, from the root up
     bassDrive,    // eighths in octaves
     bassStab
 };
@@ -81,7 +80,16 @@ enum colourstyle {
     colourBells,    // lantern bells chiming the chord
     colourOrgan,    // the fair organ's chords on the "pah"
     colourCelesta,  // a celesta falling through the chord
-    colourBrass     // brass stabs, the climax
+    colourBrass,    // brass stabs, the climax
+    colourRing      // the last chord, struck on row 40 and ringing to the end
+};
+
+// The lead doubled on a channel of its own: every note `shift` semitones away on `sound`.
+class doubling {
+public:
+    int sound = 0;  // 0 for none
+    int shift = 0;
+    int volume = 0;
 };
 
 // One order of the piece.
@@ -99,10 +107,13 @@ public:
     int colourVolume = 0;
     int padVolume = 0;
     int padShift = -12;     // semitones from the written voicing: most worlds keep the pads under the lead
+    int bassLevel = 0;      // added to the volume of every bass note
     const char* lead = "";  // phrase of the lead, empty for none
     int leadVolume = 0;
+    doubling doubles[2];    // on doubleChannel and the one after it
     int breakdownRow = 64;  // from this row on kick, bass, hats and percussion rest: the breakdown
-    int endRow = 64;        // every tonal part is let go by this row, so the order ends in silence
+    int quietVolume = 0;    // the lead's and the pads' volume in the breakdown, until the build of row 48
+    int endRow = 64;        // every part but the last chord is let go by this row
 };
 
 // The sections of orders 0–15, in order.

@@ -195,61 +195,72 @@ xminstrument synthKick() {
     return drum("kick", 0.4, 128, 0x1234567u, [=](double t, noisesource& n) mutable {
         double hz = 52.0 + 108.0 * std::exp(-t * 28.0);
         phase += 2 * pi * hz / sampleRate;
-        double body = std::sin(phase) * std::exp(-t * 11.0);
+        double body = std::sin(phase) * std::exp(-t * 12.0);
         double click = filterStep(lp, nextNoise(n)) * std::exp(-t * 300.0) * 0.5;
-        return std::tanh(1.3 * (body + click));
+        return std::tanh(1.6 * (body + click));
     });
 }
 
-// Two drum-head tones under noise that is band-limited to 1.4–7 kHz, so that the snare cracks without a
-// fizz in the top octave.
+// Two drum-head tones under the wires: noise band-limited to 4–6.5 kHz, where bright percussion lives,
+// and a short crack near 1.2 kHz, so that the snare leaves 2–4 kHz and the top octave alone.
 xminstrument synthSnare() {
-    biquad hp = highPass(1400, 0.7), lp1 = lowPass(7000, 0.6), lp2 = lowPass(7000, 0.6),
-           bp = bandPass(3200, 0.9);
+    biquad hp1 = highPass(4000, 0.7), hp2 = highPass(4000, 0.7), lp1 = lowPass(6500, 0.7),
+           lp2 = lowPass(6500, 0.7), bp = bandPass(1200, 1.2), after = lowPass(7000, 0.7);
     return drum("snare", 0.3, 120, 0x2345678u, [=](double t, noisesource& n) mutable {
         double white = nextNoise(n);
-        double band = filterStep(lp2, filterStep(lp1, filterStep(hp, white)));
-        double noise = band * std::exp(-t * 14.0) + 0.5 * filterStep(bp, white) * std::exp(-t * 40.0);
+        double band = filterStep(lp2, filterStep(lp1, filterStep(hp2, filterStep(hp1, white))));
+        double noise = band * std::exp(-t * 14.0) + 0.7 * filterStep(bp, white) * std::exp(-t * 40.0);
         double tone =
             (std::sin(2 * pi * 185.0 * t) + 0.6 * std::sin(2 * pi * 330.0 * t)) * std::exp(-t * 24.0);
-        return std::tanh(2.0 * (0.9 * noise + 0.45 * tone));
+        return filterStep(after, std::tanh(2.0 * (0.9 * noise + 0.45 * tone)));  // no fizz from the drive
     });
 }
 
-// Three quick bursts of band-passed noise, then a short room tail.
+// Three quick bursts of noise band-passed around 1.25 kHz, below the ear's most sensitive octave, then a
+// short room tail.
 xminstrument synthClap() {
-    biquad bp = bandPass(1600, 1.1), hp = highPass(700, 0.7), lp = lowPass(6500, 0.7);
+    biquad bp = bandPass(1250, 1.1), hp = highPass(700, 0.7), lp = lowPass(2400, 0.7),
+           lp2 = lowPass(2400, 0.7);
     return drum("clap", 0.3, 140, 0x3456789u, [=](double t, noisesource& n) mutable {
         double e = std::exp(-t * 18.0) * 0.55;
         for (double start : {0.0, 0.009, 0.018, 0.027})
             if (t >= start) e += std::exp(-(t - start) * 260.0) * (start < 0.027 ? 1.0 : 1.3);
-        return std::tanh(2.0 * filterStep(lp, filterStep(hp, filterStep(bp, nextNoise(n)))) * e);
+        return std::tanh(2.0 * filterStep(lp2, filterStep(lp, filterStep(hp, filterStep(bp, nextNoise(n))))) *
+                         e);
     });
 }
 
+// Hats and cymbals: noise and metal above 5–6 kHz, the metal's square waves high-passed twice so that
+// their lower harmonics stay out of 2–4 kHz.
 xminstrument synthClosedHat() {
-    biquad hp = highPass(6500, 0.8), hpm = highPass(5500, 0.8), lp = lowPass(11000, 0.7);
+    biquad hp = highPass(6500, 0.8), hpm = highPass(5500, 0.8), hpm2 = highPass(5500, 0.8),
+           lp = lowPass(11000, 0.7);
     return drum("closed hat", 0.07, 168, 0x456789Au, [=](double t, noisesource& n) mutable {
         double e = std::exp(-t * 70.0);
-        return filterStep(lp, 0.7 * filterStep(hp, nextNoise(n)) + 0.5 * filterStep(hpm, metal(t, 2.1))) * e;
+        double metallic = filterStep(hpm2, filterStep(hpm, metal(t, 2.1)));
+        return filterStep(lp, 0.7 * filterStep(hp, nextNoise(n)) + 0.5 * metallic) * e;
     });
 }
 
 xminstrument synthOpenHat() {
-    biquad hp = highPass(6000, 0.8), hpm = highPass(5000, 0.8), lp = lowPass(11000, 0.7);
+    biquad hp = highPass(6000, 0.8), hpm = highPass(5000, 0.8), hpm2 = highPass(5000, 0.8),
+           lp = lowPass(11000, 0.7);
     return drum("open hat", 0.4, 176, 0x56789ABu, [=](double t, noisesource& n) mutable {
         double e = std::exp(-t * 9.0) * (1 - std::exp(-t * 800.0));
-        return filterStep(lp, 0.7 * filterStep(hp, nextNoise(n)) + 0.6 * filterStep(hpm, metal(t, 2.1))) * e;
+        double metallic = filterStep(hpm2, filterStep(hpm, metal(t, 2.1)));
+        return filterStep(lp, 0.7 * filterStep(hp, nextNoise(n)) + 0.6 * metallic) * e;
     });
 }
 
-// Noise and metal with a long, slowly falling wash, darkened above 9 kHz.
+// Noise and metal between 4.5 and 9 kHz with a long, slowly falling wash: 3 s, long enough to ring
+// under the last chord to the end of the show.
 xminstrument synthCrash() {
-    biquad hp = highPass(3000, 0.7), hpm = highPass(2500, 0.7), lp = lowPass(9000, 0.7),
-           lp2 = lowPass(9000, 0.7);
-    return drum("crash", 2.4, 96, 0x6789ABCu, [=](double t, noisesource& n) mutable {
+    biquad hp = highPass(4500, 0.7), hp2 = highPass(4500, 0.7), hpm = highPass(4000, 0.7),
+           hpm2 = highPass(4000, 0.7), lp = lowPass(9000, 0.7), lp2 = lowPass(9000, 0.7);
+    return drum("crash", 3.0, 96, 0x6789ABCu, [=](double t, noisesource& n) mutable {
         double e = 0.65 * std::exp(-t * 1.9) + 0.35 * std::exp(-t * 9.0);
-        double wash = filterStep(hp, nextNoise(n)) + 0.55 * filterStep(hpm, metal(t, 3.3));
+        double wash = filterStep(hp2, filterStep(hp, nextNoise(n))) +
+                      0.55 * filterStep(hpm2, filterStep(hpm, metal(t, 3.3)));
         return filterStep(lp2, filterStep(lp, wash)) * e * (1 - std::exp(-t * 1500.0));
     });
 }
@@ -272,34 +283,38 @@ xminstrument synthRim() {
     });
 }
 
-// A tambourine: jingles of metal in four quick shakes, the noise kept below 10 kHz.
+// A tambourine: jingles of metal in four quick shakes, between 5.5 and 8.5 kHz.
 xminstrument synthTambourine() {
-    biquad hp = highPass(4500, 0.8), lp = lowPass(10000, 0.7), lp2 = lowPass(10000, 0.7);
+    biquad hp = highPass(5500, 0.8), hp2 = highPass(5500, 0.8), lp = lowPass(8500, 0.7),
+           lp2 = lowPass(8500, 0.7);
     return drum("tambourine", 0.25, 196, 0x9ABCDEFu, [=](double t, noisesource& n) mutable {
         double e = 0;
         for (double start : {0.0, 0.012, 0.026, 0.041})
             if (t >= start) e += std::exp(-(t - start) * 45.0) * (1 - std::exp(-(t - start) * 900.0));
         double jingle = metal(t, 4.3) * 0.6 + nextNoise(n);
-        return filterStep(lp2, filterStep(lp, filterStep(hp, jingle))) * e;
+        return filterStep(lp2, filterStep(lp, filterStep(hp2, filterStep(hp, jingle)))) * e;
     });
 }
 
-// A shaker: a breath of noise between 3 and 8 kHz that swells for 15 ms and falls away.
+// A shaker: a breath of noise between 5 and 8 kHz that swells for 15 ms and falls away.
 xminstrument synthShaker() {
-    biquad hp = highPass(3000, 0.7), lp = lowPass(8000, 0.7);
+    biquad hp = highPass(5000, 0.7), hp2 = highPass(5000, 0.7), lp = lowPass(8000, 0.7),
+           lp2 = lowPass(8000, 0.7);
     return drum("shaker", 0.12, 60, 0xABCDEF1u, [=](double t, noisesource& n) mutable {
         double e = (1 - std::exp(-t * 120.0)) * std::exp(-t * 38.0);
-        return filterStep(lp, filterStep(hp, nextNoise(n))) * e;
+        return filterStep(lp2, filterStep(lp, filterStep(hp2, filterStep(hp, nextNoise(n))))) * e;
     });
 }
 
-// A ride: the bell of a cymbal (metal at a low scale) over a quiet, long wash, below 9 kHz.
+// A ride: the bell of a cymbal (metal, high-passed twice at 4.5 kHz) over a quiet, long wash, below
+// 7.5 kHz.
 xminstrument synthRide() {
-    biquad hpm = highPass(1800, 0.7), hp = highPass(4000, 0.7), lp = lowPass(9000, 0.7);
+    biquad hpm = highPass(4500, 0.7), hpm2 = highPass(4500, 0.7), hp = highPass(4500, 0.7),
+           lp = lowPass(7500, 0.7), lp2 = lowPass(7500, 0.7);
     return drum("ride", 1.2, 72, 0xBCDEF12u, [=](double t, noisesource& n) mutable {
-        double bell = filterStep(hpm, metal(t, 1.9)) * std::exp(-t * 6.0);
+        double bell = filterStep(hpm2, filterStep(hpm, metal(t, 1.9))) * std::exp(-t * 6.0);
         double wash = 0.35 * filterStep(hp, nextNoise(n)) * std::exp(-t * 3.2);
-        return filterStep(lp, bell + wash) * (1 - std::exp(-t * 2000.0));
+        return filterStep(lp2, filterStep(lp, bell + wash)) * (1 - std::exp(-t * 2000.0));
     });
 }
 
@@ -325,8 +340,8 @@ xminstrument synthGrowl() {
     auto saw = [](double cutoff) { return [cutoff](int h) { return 1.0 / h * lowPassShape(h, cutoff, 3); }; };
     std::vector<partialvoice> voices(2);
     voices[1].detune = 2, voices[1].gain = 0.8;
-    xminstrument ins = singleSample("growl", tonalSample(32768, 55.0, 1, voices, 64, saw(24), saw(8)), 128);
-    ins.volumeEnvelope = envelope({0, 1, 6, 20}, {64, 60, 52, 48}, 3);
+    xminstrument ins = singleSample("growl", tonalSample(32768, 55.0, 1, voices, 64, saw(24), saw(11)), 128);
+    ins.volumeEnvelope = envelope({0, 1, 6, 20}, {64, 62, 58, 56}, 3);
     ins.fadeout = 0xE00;
     return ins;
 }
@@ -345,20 +360,20 @@ xminstrument synthPad() {
     return ins;
 }
 
-// The lead: a reed whose second to fifth harmonics are as strong as its fundamental, and a second
-// voice a few cents above; the sustain keeps its harmonics, so it sings rather than rings at one
-// frequency.
+// The lead: a soft reed whose second harmonic is stronger than its fundamental, the third and fourth
+// falling away, so that it sings in the octave above its note and leaves 2–4 kHz, where the ear tires,
+// nearly alone; a second voice a few cents above. The sustain keeps its harmonics, so it sings rather
+// than rings at one frequency.
 xminstrument synthLead() {
     auto reed = [](double cutoff) {
         return [cutoff](int h) {
-            static const double body[] = {0, 0.6, 0.5, 0.45, 0.32, 0.3, 0.2};  // harmonics 1–6
-            return (h <= 6 ? body[h] : 1.2 / h) * lowPassShape(h, cutoff, 2);
+            static const double body[] = {0, 0.5, 0.62, 0.28, 0.12, 0.06, 0.03};  // harmonics 1–6
+            return (h <= 6 ? body[h] : 2.0 / (h * h * h)) * lowPassShape(h, cutoff, 3);
         };
     };
     std::vector<partialvoice> voices(2);
     voices[1].detune = 1, voices[1].gain = 0.3;
-    xminstrument ins =
-        singleSample("lead", tonalSample(32768, 440.0, 1, voices, 24, reed(13), reed(10)), 112);
+    xminstrument ins = singleSample("lead", tonalSample(32768, 440.0, 1, voices, 24, reed(9), reed(6)), 112);
     ins.volumeEnvelope = envelope({0, 1, 8, 24}, {0, 64, 62, 61}, 3);
     ins.fadeout = 0x900;
     return ins;
@@ -376,13 +391,14 @@ xminstrument synthPluck() {
     return ins;
 }
 
-// A lantern bell: a glassy fundamental with its third and fifth harmonics, struck and ringing away.
+// A lantern bell: a glassy fundamental with a touch of its third and fifth harmonics at the strike,
+// ringing away nearly pure, so that it can stand in front without crowding 2–4 kHz.
 xminstrument synthBell() {
     auto struck = [](int h) {
-        static const double a[] = {0, 1.0, 0.18, 0.55, 0.08, 0.3, 0.05, 0.12};
-        return h < 8 ? a[h] : 0.0;
+        static const double a[] = {0, 1.0, 0.12, 0.16, 0.03, 0.07};
+        return h < 6 ? a[h] : 0.0;
     };
-    auto ringing = [](int h) { return h == 1 ? 1.0 : h == 3 ? 0.3 : 0.0; };
+    auto ringing = [](int h) { return h == 1 ? 1.0 : h == 3 ? 0.05 : 0.0; };
     xminstrument ins =
         singleSample("bell", tonalSample(32768, 880.0, 1, {partialvoice{}}, 7, struck, ringing), 72);
     ins.volumeEnvelope = envelope({0, 2, 12, 40, 90}, {64, 48, 28, 10, 0}, -1);
@@ -390,12 +406,12 @@ xminstrument synthBell() {
     return ins;
 }
 
-// A fairground organ: drawbars at the fundamental, octave, twelfth and the octaves above; on at once,
-// off at once.
+// A fairground organ of flute pipes, a calliope: the fundamental with a little of its octave and
+// twelfth; on at once, off at once.
 xminstrument synthOrgan() {
     auto drawbars = [](int h) {
-        static const double a[] = {0, 1.0, 0.7, 0.45, 0.5, 0, 0.25, 0, 0.3};
-        return h < 9 ? a[h] : 0.0;
+        static const double a[] = {0, 1.0, 0.12, 0.06};
+        return h < 4 ? a[h] : 0.0;
     };
     xminstrument ins =
         singleSample("organ", tonalSample(32768, 440.0, 0, {partialvoice{}}, 8, drawbars, drawbars), 200);
@@ -404,10 +420,10 @@ xminstrument synthOrgan() {
     return ins;
 }
 
-// A celesta: a soft fundamental with the fourth harmonic of its struck bar, falling quickly.
+// A celesta: a soft fundamental with a little of the fourth harmonic of its struck bar, falling quickly.
 xminstrument synthCelesta() {
-    auto bar = [](int h) { return h == 1 ? 1.0 : h == 2 ? 0.1 : h == 4 ? 0.4 : 0.0; };
-    auto held = [](int h) { return h == 1 ? 1.0 : h == 4 ? 0.08 : 0.0; };
+    auto bar = [](int h) { return h == 1 ? 1.0 : h == 2 ? 0.05 : h == 4 ? 0.08 : 0.0; };
+    auto held = [](int h) { return h == 1 ? 1.0 : h == 4 ? 0.02 : 0.0; };
     xminstrument ins =
         singleSample("celesta", tonalSample(32768, 880.0, 1, {partialvoice{}}, 4, bar, held), 180);
     ins.volumeEnvelope = envelope({0, 2, 10, 30, 60}, {64, 40, 20, 6, 0}, -1);
@@ -427,5 +443,34 @@ xminstrument synthBrass() {
         singleSample("brass", tonalSample(65536, 220.0, 1, voices, 32, horn(10), horn(5)), 128);
     ins.volumeEnvelope = envelope({0, 3, 8, 20}, {20, 64, 56, 52}, 3);
     ins.fadeout = 0xC00;
+    return ins;
+}
+
+// The last chord's voice: a struck tone (an electric piano's tine, or a glass struck softly) that is not
+// looped but rings out in its own sample. Each harmonic falls in two stages, a prompt sound and a long
+// aftersound, the higher ones sooner, as struck strings and bars do. The sample sounds A-4 at 440 Hz for
+// 3.2 s; lower notes ring longer.
+xminstrument synthRing() {
+    const double seconds = 3.2, a4FromC4 = std::pow(2.0, 9.0 / 12.0);
+    xmsample s;
+    setPlaybackRate(s, sampleRate / a4FromC4);  // A-4 plays the sample near its synthesis rate
+    // the fundamental in cycles per sample frame that sounds 440 Hz at the rate players will use
+    const double cycle = 440.0 / (playbackRate(s) * a4FromC4);
+    static const double amplitude[] = {0, 1.0, 0.45, 0.2, 0.1, 0.05};
+    std::vector<double> f(size_t(sampleRate * seconds));
+    for (size_t i = 0; i < f.size(); ++i) {
+        const double t = double(i) / sampleRate;
+        double sum = 0;
+        for (int h = 1; h <= 5; ++h) {
+            double prompt = std::exp(-t * 7.0 * std::sqrt(h)), after = std::exp(-t * 1.6 * h);
+            sum += amplitude[h] * (0.85 * prompt + 0.15 * after) * std::sin(2 * pi * h * cycle * double(i));
+        }
+        f[i] = sum * (1 - std::exp(-t * 900.0));
+    }
+    size_t fade = size_t(sampleRate * 0.002);  // no step at the end
+    for (size_t i = 0; i < fade; ++i) f[f.size() - 1 - i] *= double(i) / fade;
+    s.data = normalisedPcm(f, headroom);
+    xminstrument ins = singleSample("ring", s, 128);
+    ins.fadeout = 0xFFF;  // a key off damps it within 16 ticks
     return ins;
 }

@@ -62,3 +62,4 @@ xminstrument synthRim();
 xminstrument synthTambourine();
 xminstrument synthShaker();
 xminstrument synthRide();
+xminstrument synthRing();  // the last chord's, a struck tone that rings out unlooped
