@@ -230,7 +230,7 @@ bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::strin
     r.spectralSpread = spectralSpread(levels);
 
     for (int part = 0; part < partCount; ++part) {
-        std::string step = std::string("rendering the ") + partName(piecepart(part)) + " alone";
+        std::string step = std::string("rendering the ") + partName(piecepart(part)) + " part alone";
         tell(progress, step.c_str());
         std::vector<int> keep = partChannels(piecepart(part)), muted;
         for (int ch = 0; ch < channels; ++ch)
@@ -264,7 +264,7 @@ bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::strin
     r.leadOverRest = median(over);
     r.leadBelowShare = over.empty() ? 0 : double(below) / double(over.size());
 
-    tell(progress, "rendering the lead alone");
+    tell(progress, "rendering the lead without its echo");
     if (!renderModule(bytes, allButSolo, r.seconds, solo, error)) return false;
     r.vibratoCents = vibratoOf(solo, notes, size_t(4 * rowSeconds * measureRate), r.heldLeadNotes);
     return true;
