@@ -23,15 +23,12 @@ picturedifference compareRgb(const std::vector<uint8_t>& a, const std::vector<ui
     return d;
 }
 
-std::vector<showmoment> comparedMoments() {
+std::vector<showmoment> readStills(const std::string& folder, int& fps) {
     std::vector<showmoment> moments;
-    std::ifstream file(MOMENTS_FILE);
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        showmoment m;
-        if (words >> m.name >> m.order >> m.row) moments.push_back(m);
-    }
+    std::ifstream file(folder + "/moments.txt");
+    std::string word;
+    if (!(file >> word >> fps) || word != "fps") return moments;
+    showmoment m;
+    while (file >> m.name >> m.seconds >> m.frame >> m.file) moments.push_back(m);
     return moments;
 }

@@ -1,10 +1,20 @@
-// Test support: two pictures of one frame set side by side, and the moments of the show the web
-// build is compared at (moments.txt, which the browser test reads too).
+// Test support: the reference frames of the web build's tests (stills.py writes them with
+// paperlantern-tool still), and two pictures of one frame set side by side.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// A moment of the show and the tool's frame of it.
+struct showmoment {
+    std::string name;
+    std::string seconds;  // three decimals, as the tool and the page's ?t= take them
+    int frame;            // floor(seconds × fps)
+    std::string file;     // the tool's PNG
+};
+// The stills in folder: their frame rate and moments, in time order; none when it cannot be read.
+std::vector<showmoment> readStills(const std::string& folder, int& fps);
 
 // How far two RGB pictures of one size are apart.
 struct picturedifference {
@@ -13,11 +23,3 @@ struct picturedifference {
 };
 // a and b: RGB, the same size and row order.
 picturedifference compareRgb(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
-
-// A moment of the show by its music; its frame is the one 0.05 s into the row.
-struct showmoment {
-    std::string name;
-    int order, row;
-};
-std::vector<showmoment> comparedMoments();  // from moments.txt
-const double intoRow = 0.05;
