@@ -3,11 +3,11 @@
 renderer), driven over the DevTools protocol, the page served on 127.0.0.1 by Python's http.server.
 One browser for every case.
 
-    page_test.py PAGE STILLS
+    page_test.py PAGE STILLS COMPARE
 
 PAGE is the folder scripts/web made; STILLS the folder stills.py made: paperlantern-tool's frames
 at the compared moments, and the module's row timeline, which the live run's heard rows are checked
-against. Without a page (no scripts/web run) the test is skipped (status 77), except in CI.
+against; COMPARE the program web_compare, which sets two pictures side by side. Without a page (no scripts/web run) the test is skipped (status 77), except in CI.
 WEB_TEST_KEEP=DIR keeps the screenshots.
 """
 
@@ -16,75 +16,34 @@ import functools
 import gzip
 import http.server
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 import unittest
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 
-if len(sys.argv) != 3:
+if len(sys.argv) != 4:
     sys.exit(__doc__)
-PAGE, STILLS = sys.argv[1], sys.argv[2]
+PAGE, STILLS, COMPARE = sys.argv[1:4]
 POSITIONS = os.path.join(STILLS, "positions.txt")
 WIDTH, HEIGHT = 1024, 768
 LIVE_SECONDS = 15
 
 
-def png_rgb(data):
-    """An 8-bit RGB or RGBA PNG's pixels as RGB bytes, rows top first, and its size."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, idat = 8, b""
-    while pos < len(data):
-        length = int.from_bytes(data[pos : pos + 4], "big")
-        kind, body = data[pos + 4 : pos + 8], data[pos + 8 : pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
-            depth, colour, interlace = body[8], body[9], body[12]
-            assert depth == 8 and colour in (2, 6) and interlace == 0, "an 8-bit RGB(A) PNG"
-        elif kind == b"IDAT":
-            idat += body
-    channels = 3 if colour == 2 else 4
-    raw, stride = zlib.decompress(idat), width * channels
-    rows, previous, at = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[at], bytearray(raw[at + 1 : at + 1 + stride])
-        at += 1 + stride
-        if kind == 1:
-            for x in range(channels, stride):
-                line[x] = (line[x] + line[x - channels]) & 255
-        elif kind == 2:
-            line = bytearray((a + b) & 255 for a, b in zip(line, previous))
-        elif kind == 3:
-            for x in range(stride):
-                left = line[x - channels] if x >= channels else 0
-                line[x] = (line[x] + (left + previous[x]) // 2) & 255
-        elif kind == 4:
-            for x in range(stride):
-                a = line[x - channels] if x >= channels else 0
-                b, c = previous[x], previous[x - channels] if x >= channels else 0
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        previous = line
-    pixels = b"".join(rows)
-    if channels == 4:
-        pixels = bytes(v for i, v in enumerate(pixels) if i % 4 != 3)
-    return pixels, width, height
+def png_size(data):
+    assert data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR", "not a PNG"
+    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
 
 
 def difference(a, b):
     """Mean absolute difference per channel, and the share of pixels within 16 levels on every channel."""
-    total, within, pixels = 0, 0, len(a) // 3
-    for i in range(0, len(a), 3):
-        d0, d1, d2 = abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2])
-        total += d0 + d1 + d2
-        within += d0 <= 16 and d1 <= 16 and d2 <= 16
-    return total / (3 * pixels), within / pixels
+    words = subprocess.run([COMPARE, a, b], check=True, capture_output=True, text=True).stdout.split()
+    return float(words[0]), float(words[1])
 
 
 def read_stills():
@@ -127,7 +86,7 @@ class Page(unittest.TestCase):
         fps, moments = read_stills()
         self.assertEqual(len(moments), 12)
         tab = browser.open_tab(WIDTH, HEIGHT)
-        keep = os.environ.get("WEB_TEST_KEEP")
+        keep = os.environ.get("WEB_TEST_KEEP") or tempfile.mkdtemp(prefix="lantern-page-")
         print("\n%-20s %9s %7s %12s %10s" % ("moment", "seconds", "frame", "mean levels", "within 16"))
         failures = []
         for name, seconds, frame, file in moments:
@@ -135,19 +94,18 @@ class Page(unittest.TestCase):
             self.assertEqual(settled(tab, ["still", "failed"]), "still", tab.evaluate("paperLantern.message"))
             self.assertEqual(tab.evaluate("paperLantern.still.frame"), int(frame), name)
             shot = tab.screenshot()
-            page, width, height = png_rgb(shot)
-            self.assertEqual((width, height), (WIDTH, HEIGHT))
-            with open(file, "rb") as f:
-                reference, _, _ = png_rgb(f.read())
-            mean, within = difference(page, reference)
+            self.assertEqual(png_size(shot), (WIDTH, HEIGHT))
+            taken = os.path.join(keep, name + "-page.png")
+            with open(taken, "wb") as f:
+                f.write(shot)
+            mean, within = difference(taken, file)
             print("%-20s %9s %7s %12.3f %9.2f%%" % (name, seconds, frame, mean, 100 * within))
-            if keep:
-                with open(os.path.join(keep, name + "-page.png"), "wb") as f:
-                    f.write(shot)
             if mean > 2 or within < 0.98:
                 failures.append("%s: mean %.3f levels, %.2f %% within 16" % (name, mean, 100 * within))
         self.assertEqual(tab.console_errors(), [])
         tab.close()
+        if not os.environ.get("WEB_TEST_KEEP"):
+            shutil.rmtree(keep, ignore_errors=True)
         self.assertEqual(failures, [], "targets: mean at most 2 levels, at least 98 % of pixels within 16")
 
     def test_live_run_plays_in_step_with_the_music_heard(self):
