@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "gles/layer.h"
 
@@ -159,23 +160,39 @@ static float lineHalfWidth() {
 }
 
 void useShader(const matrix& transform) {
-    es.UseProgram(gl.program);
-    es.UniformMatrix4fv(gl.transformAt, 1, GL_FALSE, transform.m);
-    es.Uniform4f(gl.currentColorAt, gl.color[0], gl.color[1], gl.color[2], gl.color[3]);
-    es.Uniform2f(gl.viewportSizeAt, float(gl.viewport[2]), float(gl.viewport[3]));
-    es.Uniform1i(gl.smoothLinesAt, gl.lineSmooth ? 1 : 0);
-    es.Uniform1i(gl.texturingAt, gl.texture2D ? 1 : 0);
+    glesstate::uniforms& u = gl.shaderHolds;
+    float viewport[2] = {float(gl.viewport[2]), float(gl.viewport[3])};
+    int smooth = gl.lineSmooth ? 1 : 0, texturing = gl.texture2D ? 1 : 0;
+    if (!u.set || std::memcmp(u.transform.m, transform.m, sizeof transform.m) != 0) {
+        es.UniformMatrix4fv(gl.transformAt, 1, GL_FALSE, transform.m);
+        u.transform = transform;
+    }
+    if (!u.set || std::memcmp(u.color, gl.color, sizeof u.color) != 0) {
+        es.Uniform4f(gl.currentColorAt, gl.color[0], gl.color[1], gl.color[2], gl.color[3]);
+        std::memcpy(u.color, gl.color, sizeof u.color);
+    }
+    if (!u.set || u.viewport[0] != viewport[0] || u.viewport[1] != viewport[1]) {
+        es.Uniform2f(gl.viewportSizeAt, viewport[0], viewport[1]);
+        u.viewport[0] = viewport[0];
+        u.viewport[1] = viewport[1];
+    }
+    if (!u.set || u.smoothLines != smooth) es.Uniform1i(gl.smoothLinesAt, smooth);
+    if (!u.set || u.texturing != texturing) es.Uniform1i(gl.texturingAt, texturing);
+    u.smoothLines = smooth;
+    u.texturing = texturing;
+    if (!u.set) u.halfWidth = -1;
+    u.set = true;
 }
 
 void drawRuns(const GLuint arrays[2], const run* runs, size_t count) {
     float halfWidth = lineHalfWidth();
     for (size_t i = 0; i < count; i++) {
         const run& r = runs[i];
-        es.BindVertexArray(arrays[r.kind]);
-        es.Uniform1f(gl.halfWidthAt, r.kind == lineRun ? halfWidth : 0.0f);
+        if (gl.boundArray != arrays[r.kind]) es.BindVertexArray(gl.boundArray = arrays[r.kind]);
+        float h = r.kind == lineRun ? halfWidth : 0.0f;
+        if (gl.shaderHolds.halfWidth != h) es.Uniform1f(gl.halfWidthAt, gl.shaderHolds.halfWidth = h);
         es.DrawArrays(GL_TRIANGLES, r.first, r.count);
     }
-    es.BindVertexArray(0);
 }
 
 void uploadBatch(vertexbatch& vertices, const GLuint buffers[2], GLenum usage) {
@@ -209,7 +226,7 @@ void makeVertexArrays(const GLuint buffers[2], GLuint arrays[2]) {
     attribute(1, 4, l, offsetof(linevertex, to));
     attribute(2, 4, l, offsetof(linevertex, color));
     attribute(4, 2, l, offsetof(linevertex, corner));
-    es.BindVertexArray(0);
+    es.BindVertexArray(gl.boundArray = 0);
     es.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

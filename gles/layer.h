@@ -105,6 +105,15 @@ struct glesstate {
     matrix transform;             // projection times modelview, while transformValid
     bool transformValid = false;  // false once either matrix changes
 
+    // The shader pair and what its uniforms and the bound vertex array hold now, so that a draw sets
+    // only what changed (a frame replays hundreds of lists).
+    struct uniforms {
+        matrix transform;
+        float color[4], viewport[2], halfWidth;
+        int smoothLines, texturing;
+        bool set = false;  // false: nothing set yet
+    } shaderHolds;
+    GLuint boundArray = 0;
     GLuint program = 0;
     GLint transformAt = -1, currentColorAt = -1, viewportSizeAt = -1, halfWidthAt = -1, smoothLinesAt = -1,
           texturingAt = -1, imageAt = -1;

@@ -10,6 +10,7 @@ static displaylist* named(unsigned name) {
 
 static void release(displaylist& l) {
     if (l.buffers[0]) es.DeleteBuffers(2, l.buffers);
+    if (gl.boundArray && (gl.boundArray == l.arrays[0] || gl.boundArray == l.arrays[1])) gl.boundArray = 0;
     if (l.arrays[0]) es.DeleteVertexArrays(2, l.arrays);
     l = displaylist();
 }

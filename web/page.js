@@ -282,6 +282,10 @@
   }
 
   async function main() {
+    if (location.protocol === 'file:') {
+      fail('paper lantern loads its WebAssembly and its music from the server it comes from, which a page opened as a file does not have. Serve its folder with any web server (python3 -m http.server in the folder, then http://127.0.0.1:8000/).');
+      return;
+    }
     if (typeof WebAssembly !== 'object') {
       fail('paper lantern runs as WebAssembly, which this browser does not offer. A current Firefox, Chrome, Edge or Safari plays it.');
       return;

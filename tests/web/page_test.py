@@ -3,11 +3,13 @@
 renderer), driven over the DevTools protocol, the page served on 127.0.0.1 by Python's http.server.
 One browser for every case.
 
-    page_test.py PAGE STILLS COMPARE
+    page_test.py PAGE STILLS COMPARE SOUNDTRACK MODULE
 
 PAGE is the folder scripts/web made; STILLS the folder stills.py made: paperlantern-tool's frames
 at the compared moments, and the module's row timeline, which the live run's heard rows are checked
-against; COMPARE the program web_compare, which sets two pictures side by side. Without a page (no scripts/web run) the test is skipped (status 77), except in CI.
+against; COMPARE the program web_compare, which sets two pictures side by side; SOUNDTRACK the
+program paperlantern-soundtrack and MODULE the show's module, from which the test renders the
+music the page should play. Without a page (no scripts/web run) the test is skipped (status 77), except in CI.
 WEB_TEST_KEEP=DIR keeps the screenshots.
 """
 
@@ -27,9 +29,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 
-if len(sys.argv) != 4:
+if len(sys.argv) != 6:
     sys.exit(__doc__)
-PAGE, STILLS, COMPARE = sys.argv[1:4]
+PAGE, STILLS, COMPARE, SOUNDTRACK, MODULE = sys.argv[1:6]
 POSITIONS = os.path.join(STILLS, "positions.txt")
 WIDTH, HEIGHT = 1024, 768
 LIVE_SECONDS = 15
@@ -54,12 +56,24 @@ def read_stills():
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
+    """The page's folder, and /reference.wav: the music as the offline player renders it."""
+
+    reference = None
+
+    def translate_path(self, path):
+        if path.split("?")[0] == "/reference.wav" and Quiet.reference:
+            return Quiet.reference
+        return super().translate_path(path)
+
     def log_message(self, *args):
         pass
 
 
 def setUpModule():
-    global server, browser, base
+    global server, browser, base, scratch
+    scratch = tempfile.mkdtemp(prefix="lantern-page-")
+    Quiet.reference = os.path.join(scratch, "reference.wav")
+    subprocess.run([SOUNDTRACK, MODULE, Quiet.reference, os.path.join(scratch, "rows.cpp")], check=True)
     handler = functools.partial(Quiet, directory=PAGE)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -72,6 +86,7 @@ def tearDownModule():
     browser.close()
     server.shutdown()
     server.server_close()
+    shutil.rmtree(scratch, ignore_errors=True)
 
 
 def settled(tab, states, timeout=60):
@@ -163,6 +178,35 @@ class Page(unittest.TestCase):
         # within the director's tolerance of a frame at 60 Hz (and the audio clock's steps).
         self.assertLess(lag[len(lag) // 2], 0.02)
         self.assertLess(lag[-1], 0.05)
+
+    def test_the_music_decodes_to_the_offline_render(self):
+        # The page's soundtrack, decoded by the browser, against the offline player's render of this
+        # tree's module: the same length, and no offset (the row table counts from its first sample).
+        tab = browser.open_tab(WIDTH, HEIGHT)
+        tab.navigate(base + "?t=0")
+        settled(tab, ["still", "failed"])
+        r = tab.evaluate(
+            """(async () => {
+              const context = new OfflineAudioContext(2, 1, 44100);
+              const load = async (name) => context.decodeAudioData(await (await fetch(name)).arrayBuffer());
+              const page = await load('paperlantern.opus'), offline = await load('reference.wav');
+              const a = page.getChannelData(0), b = offline.getChannelData(0);
+              const from = 44100 * 2, to = 44100 * 8;  // two seconds in, past the first notes
+              const at = (lag) => { let s = 0; for (let i = from; i < to; i += 2) s += a[i + lag] * b[i]; return s; };
+              let best = 0;
+              for (let lag = -1000; lag <= 1000; lag++) if (at(lag) > at(best)) best = lag;
+              let aa = 0, bb = 0;
+              for (let i = from; i < to; i += 2) { aa += a[i] * a[i]; bb += b[i] * b[i]; }
+              return { page: page.length, offline: offline.length, lag: best, correlation: at(0) / Math.sqrt(aa * bb) };
+            })()""",
+            timeout=120,
+        )
+        tab.close()
+        print("\nmusic: %d frames decoded against %d rendered, offset %d frames, correlation %.4f"
+              % (r["page"], r["offline"], r["lag"], r["correlation"]))
+        self.assertEqual(r["lag"], 0)
+        self.assertLessEqual(abs(r["page"] - r["offline"]), 1)
+        self.assertGreater(r["correlation"], 0.98)
 
     def test_no_webgl2_says_so(self):
         tab = browser.open_tab(
