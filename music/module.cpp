@@ -13,8 +13,7 @@
 // something writes to it (readModuleFile refuses anything but a file).
 static const int readFlags = O_RDONLY | O_NONBLOCK;
 
-// The bytes of the regular file at path, at most moduleSizeLimit of them; null or why it failed.
-static const char* readModuleFile(const char* path, std::vector<char>& data) {
+const char* readModuleFile(const char* path, std::vector<char>& data) {
     int fd = openAnyLength(path, readFlags);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? "File not found" : "Error loading file";
     struct stat info;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <libopenmpt/libopenmpt.h>
+#include <vector>
 
 const int musicSampleRate = 44100;
 
@@ -15,3 +16,6 @@ const char* const moduleTooLarge = "File too large (over 64 MiB)";
 // "File not found", "Unknown file format", "Error loading file", "Not enough memory ", or
 // moduleTooLarge.
 openmpt_module* loadModule(const char* path, const char** why);
+// The bytes loadModule reads: the regular file at path, at most moduleSizeLimit of them, opened
+// without waiting (a FIFO is refused). Null, or why it failed, in loadModule's words.
+const char* readModuleFile(const char* path, std::vector<char>& data);

@@ -49,6 +49,7 @@ struct offscreendisplay {
     EGLContext context = EGL_NO_CONTEXT;
     float scale = 1;
     int width = displayWidth, height = displayHeight, samples = 0;
+    gllimits limits;  // what the GL and EGL allow a drawable
     // The virtual clock: frame n after the origin is shown at n / frameRate seconds past it.
     double clockOrigin = 0.0;  // virtual ms at the last clock or rate change
     int framesSinceOrigin = 0;
@@ -178,7 +179,8 @@ const char* openDisplay() {
     if (pbuffer.surface == EGL_NO_SURFACE ||
         !eglMakeCurrent(pbuffer.display, pbuffer.surface, pbuffer.surface, pbuffer.context))
         return failed("cannot make the context current");
-    gllimits limits = currentGlLimits();
+    gllimits& limits = pbuffer.limits;
+    limits = currentGlLimits();
     eglGetConfigAttrib(pbuffer.display, config, EGL_MAX_PBUFFER_WIDTH, &limits.surfaceWidth);
     eglGetConfigAttrib(pbuffer.display, config, EGL_MAX_PBUFFER_HEIGHT, &limits.surfaceHeight);
     const char* limitedBy = "";
@@ -353,6 +355,22 @@ double refreshPeriodMs() { return 1000.0 / frameRate; }  // one frame of the cho
 int framesPresented() { return pbuffer.frames; }
 
 void setDrawableScale(float s) { scaleAsked = s; }
+
+float largestDrawableScale(const char** limitedBy) {
+    static const float asked = 16;  // the most any caller asks for
+    if (pbuffer.context != EGL_NO_CONTEXT) return largestAllowedScale(asked, pbuffer.limits, limitedBy);
+    // A display of its own at scale 1, which every GL the show runs on holds, asked and closed again.
+    float keptScale = scaleAsked;
+    int keptMultisampling = multisampling;
+    scaleAsked = 1;
+    multisampling = 0;
+    float largest = 0;
+    if (!openDisplay()) largest = largestAllowedScale(asked, pbuffer.limits, limitedBy);
+    closeDisplay();
+    scaleAsked = keptScale;
+    multisampling = keptMultisampling;
+    return largest;
+}
 void setMultisampling(int on) { multisampling = on; }
 void setFrameSize(int w, int h) {
     frameWidth = w;

@@ -25,6 +25,9 @@ int framesPresented();
 // The render scale of the displays opened from now on: a pbuffer of (1024 s) × (768 s). openDisplay
 // refuses a scale the GL cannot draw, naming the largest it can.
 void setDrawableScale(float s);
+// The largest render scale this machine's GL draws offscreen (up to 16), for arguments read before
+// any display opens; limitedBy names the limit it keeps to ("" when 16 fits). 0 without offscreen GL.
+float largestDrawableScale(const char** limitedBy);
 // Whether displays opened from now on at scale 1.5 or more draw with 4 samples per pixel, where the
 // GL offers them (default yes). Below 1.5 they never do.
 void setMultisampling(int on);

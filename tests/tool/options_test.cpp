@@ -173,9 +173,12 @@ TEST(options, theHelpIsWrittenFromTheTable) {
             "the show\n"
             "                          drawn at the scale that fills them, letterboxed on black where "
             "they are\n"
-            "                          not 4:3\n"
-            "  --scale S               the show drawn at S times 1024 x 768 (0.0625 to 16), frames of "
-            "that size\n"
+            "                          not 4:3, as large as this machine's GL draws (a larger one is "
+            "refused with\n"
+            "                          the limit)\n"
+            "  --scale S               the show drawn at S times 1024 x 768 (0.0625 to 16, and no more "
+            "than this\n"
+            "                          machine's GL draws), frames of that size\n"
             "\n"
             "The notes.\n");
     }

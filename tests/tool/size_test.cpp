@@ -142,13 +142,14 @@ TEST(size, badSizesAreRefusedInOneLine) {
     }
 }
 
+// A bad argument (status 2) as it is read; tests/harden/ranges_test.cpp has the other options.
 TEST(size, aScaleTheGlCannotDrawIsRefusedNamingTheLargestItCan) {
     toolResult r = runTool(
         {"still", "--at", "0", "-o", freshFolder("scale-huge"), "--scale", "16", "--module", shortModule});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_NE(r.err.find("scale 16 is more than"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("(at most scale "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--scale takes at most "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" on this machine ("), std::string::npos) << r.err;
 }
 
 TEST(size, aCaptureAt1440By1080IsH264At60FramesWithAacTwiceAlike) {

@@ -8,7 +8,15 @@ bool writePng(const char* path, const uint8_t* pixels, int channels, int width, 
               int level) {
     FILE* f = std::fopen(path, "wb");
     if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    bool ok = writePng(f, pixels, channels, width, height, bottomUp, level);
+    return std::fclose(f) == 0 && ok;
+}
+
+bool writePng(FILE* f, const uint8_t* pixels, int channels, int width, int height, bool bottomUp, int level) {
+    // Failures come back as false, for the caller's one line: libpng's own would print a second.
+    png_structp png = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+        [](png_structp, png_const_charp) {});
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<uint8_t> row(size_t(width) * 3);
     bool ok = png && info;
@@ -29,7 +37,7 @@ bool writePng(const char* path, const uint8_t* pixels, int channels, int width, 
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0 && ok;
+    return ok && std::fflush(f) == 0 && !std::ferror(f);
 }
 
 bool readPng(const char* path, std::vector<uint8_t>& pixels, int channels, int& width, int& height,

@@ -224,6 +224,31 @@ static bool onlyOne(const command& c, const option& o, framesize& size) {
     return false;
 }
 
+float (*drawableScaleLimit)(const char** limitedBy) = nullptr;
+
+// Whether this machine's GL draws the picture at the size's scale; false after the line naming the
+// largest it draws (a machine without offscreen GL at all is left to the run to report).
+static bool withinTheGl(const command& c, const option& o, const char* text, const framesize& size) {
+    static float largest = -1;
+    static const char* limitedBy = "";
+    if (!drawableScaleLimit || size.scale <= 1) return true;  // every GL the show runs on draws scale 1
+    if (largest < 0) largest = drawableScaleLimit(&limitedBy);
+    if (largest <= 0 || size.scale <= largest) return true;
+    char message[300];
+    int w = scaledLength(displayWidth, largest), h = scaledLength(displayHeight, largest);
+    if (!std::strcmp(o.name, "--size"))
+        std::snprintf(message, sizeof message,
+                      "--size needs the picture at scale %g, more than this machine's GL draws (at most "
+                      "scale %g, %d x %d: %s), found",
+                      double(size.scale), double(largest), w, h, limitedBy);
+    else
+        std::snprintf(message, sizeof message,
+                      "--scale takes at most %g on this machine (%d x %d: %s), found", double(largest), w, h,
+                      limitedBy);
+    badArgument(c, message, text);
+    return false;
+}
+
 static bool setSize(const command& c, const option& o, const char* const* values) {
     framesize& size = *static_cast<framesize*>(o.target);
     if (!onlyOne(c, o, size)) return false;
@@ -236,7 +261,7 @@ static bool setSize(const command& c, const option& o, const char* const* values
     while (scaledLength(displayWidth, size.scale) > size.width ||
            scaledLength(displayHeight, size.scale) > size.height)
         size.scale = std::nextafter(size.scale, 0.0f);
-    return true;
+    return withinTheGl(c, o, values[0], size);
 }
 
 static bool setScale(const command& c, const option& o, const char* const* values) {
@@ -250,7 +275,7 @@ static bool setScale(const command& c, const option& o, const char* const* value
     size.scale = float(s);
     size.width = scaledLength(displayWidth, size.scale);
     size.height = scaledLength(displayHeight, size.scale);
-    return true;
+    return withinTheGl(c, o, values[0], size);
 }
 
 // The options
@@ -305,14 +330,16 @@ option sizeOption(framesize& size) {
     return optionOf(
         "--size", "WxH",
         "frames of W x H pixels, 16 to 16384 each (default 1024x768): the show drawn at the scale "
-        "that fills them, letterboxed on black where they are not 4:3",
+        "that fills them, letterboxed on black where they are not 4:3, as large as this machine's GL "
+        "draws (a larger one is refused with the limit)",
         setSize, &size, oneValue);
 }
 
 option scaleOption(framesize& size) {
     return optionOf("--scale", "S",
-                    "the show drawn at S times 1024 x 768 (0.0625 to 16), frames of that size", setScale,
-                    &size, oneValue);
+                    "the show drawn at S times 1024 x 768 (0.0625 to 16, and no more than this machine's GL "
+                    "draws), frames of that size",
+                    setScale, &size, oneValue);
 }
 
 option multisampleOption(int& multisample) {

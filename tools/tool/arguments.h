@@ -116,10 +116,16 @@ struct framesize {
     int multisample = 1;             // 4 samples per pixel from scale 1.5 on, where the GL offers them
     const char* given = nullptr;     // the option that set it: "--size" or "--scale", or null
 };
-// --size WxH, --scale S (one of them) and --no-multisample.
+// --size WxH, --scale S (one of them) and --no-multisample. A size or scale that calls for a drawable
+// larger than this machine's GL draws is refused as it is read (status 2, the limit named), where
+// the program says how large that is.
 option sizeOption(framesize& size);
 option scaleOption(framesize& size);
 option multisampleOption(int& multisample);
+// The largest render scale this machine's GL draws the frames at (paperlantern-tool: its offscreen
+// backend's), asked once, the first time a size or scale above 1 is read; limitedBy names the limit.
+// Null (the default): nothing is checked.
+extern float (*drawableScaleLimit)(const char** limitedBy);
 
 // The module to play: the one given after --module (null for none) or the bundle's own
 // Contents/Resources/TUNDRAS.XM.

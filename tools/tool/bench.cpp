@@ -11,6 +11,7 @@
 #include "allocations.h"
 #include "arguments.h"
 #include "commands.h"
+#include "destination.h"
 #include "floor.h"
 #include "glcount.h"
 #include "music/music.h"
@@ -294,9 +295,13 @@ void printFloors(const timing& t) {
 
 int timeShow(const char* module, const std::string& path, const char* marksPath, const framesize& size,
              timing& t) {
-    if (marksPath && !(t.marks = std::fopen(marksPath, "w"))) {
-        std::fprintf(stderr, "paperlantern-tool bench: cannot write %s\n", marksPath);
-        return 1;
+    destination marks;
+    if (marksPath) {
+        if (const char* why = openOutputFile(marks, marksPath)) {
+            std::fprintf(stderr, "paperlantern-tool bench: cannot write %s (%s)\n", marksPath, why);
+            return 1;
+        }
+        t.marks = marks.file;
     }
     if (t.marks) {  // the windows' names first, "-1" for the rows between scenes
         for (int i = 0; i < sceneWindowCount; i++)
@@ -321,7 +326,12 @@ int timeShow(const char* module, const std::string& path, const char* marksPath,
     releaseFloor();
     endRun();
     endProgress(t.bar);
-    if (t.marks) std::fclose(t.marks);
+    t.marks = nullptr;
+    if (marksPath)
+        if (const char* why = completeOutput(marks)) {
+            std::fprintf(stderr, "paperlantern-tool bench: cannot write %s (%s)\n", marksPath, why);
+            return 1;
+        }
     printTimes(t, size, samples, startUp);
     if (t.floorEvery) printFloors(t);
     return 0;

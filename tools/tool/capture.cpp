@@ -1,4 +1,5 @@
 // capture: the whole show, deterministic, encoded by ffmpeg or written as PNG frames and a WAV.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "destination.h"
 #include "encoder.h"
 #include "folders.h"
 #include "music/offline.h"
@@ -19,13 +21,15 @@
 namespace {
 
 struct capture {
-    encoder video;       // -o: ffmpeg
-    std::string folder;  // --frames: PNGs and audio.wav here
+    destination written;  // the video, or the frames folder, under its temporary name until done
+    encoder video;        // -o: ffmpeg
+    std::string folder;   // --frames: PNGs and audio.wav here (the folder's temporary)
     wavfile wav;
     std::vector<float> audio;  // rendered and not yet sent to ffmpeg
     progress bar;
     int framesDone = 0;
     bool failed = false;  // a frame file could not be written
+    int error = 0;        // why
 };
 
 void takeAudio(const float* stereo, int frames, void* user) {
@@ -49,7 +53,11 @@ void takeFrame(const uint8_t* rgba, int width, int height, int frame, void* user
     } else {
         char name[32];
         std::snprintf(name, sizeof name, "/%06d.png", frame);
-        if (!writePng((c->folder + name).c_str(), rgba, 4, width, height, true, 1)) c->failed = true;
+        errno = 0;
+        if (!c->failed && !writePng((c->folder + name).c_str(), rgba, 4, width, height, true, 1)) {
+            c->failed = true;
+            c->error = errno ? errno : EIO;
+        }
     }
     c->framesDone = frame + 1;
     showProgress(c->bar, c->framesDone);
@@ -66,11 +74,16 @@ int run(int argc, char** argv) {
     int fps = 60;
     framesize size;
     const option options[] = {
-        textOption("-o", "FILE.mp4",
-                   "encode with ffmpeg: H.264 at the frame size and rate, AAC audio; the frames go through a "
-                   "pipe and never touch the disk. An existing file is overwritten.",
-                   output),
-        textOption("--frames", "DIR", "write DIR/000000.png, DIR/000001.png, ... and DIR/audio.wav instead",
+        textOption(
+            "-o", "FILE.mp4",
+            "encode with ffmpeg: H.264 at the frame size and rate, AAC audio; the frames go through a "
+            "pipe and never touch the disk. The video is written under a temporary name beside FILE and "
+            "takes its name, replacing an existing file, only once it is whole.",
+            output),
+        textOption("--frames", "DIR",
+                   "write DIR/000000.png, DIR/000001.png, ... and DIR/audio.wav instead, into a temporary "
+                   "folder beside DIR that becomes DIR once every file is written (an empty DIR, or one that "
+                   "holds an earlier capture, is replaced)",
                    frames),
         wholeOption("--fps", "N", "frames a second, 1 to 240 (default 60)", fps, 1, 240),
         sizeOption(size),
@@ -95,17 +108,19 @@ int run(int argc, char** argv) {
     if (timeline.empty()) return refuseModule(captureCommand, module, path, why);
 
     capture c;
+    const char* target = frames ? frames : output;
+    if (const char* why =
+            frames ? openOutputFolder(c.written, frames) : reserveOutputFile(c.written, output)) {
+        std::fprintf(stderr, "paperlantern-tool capture: cannot write %s (%s)\n", target, why);
+        return 1;
+    }
     if (frames) {
-        c.folder = frames;
-        if (const char* why = makeFolder(frames)) {
-            std::fprintf(stderr, "paperlantern-tool capture: cannot make the folder %s (%s)\n", frames, why);
-            return 1;
-        }
+        c.folder = c.written.written;
         if (!openWav(c.wav, (c.folder + "/audio.wav").c_str())) {
             std::fprintf(stderr, "paperlantern-tool capture: cannot write %s/audio.wav\n", frames);
             return 1;
         }
-    } else if (!startEncoder(c.video, output, fps, size.width, size.height)) {
+    } else if (!startEncoder(c.video, c.written.written.c_str(), fps, size.width, size.height)) {
         std::fprintf(stderr, "paperlantern-tool capture: cannot start ffmpeg\n");
         return 1;
     }
@@ -125,17 +140,31 @@ int run(int argc, char** argv) {
     setAudioSink(nullptr, nullptr);
     endProgress(c.bar);
 
+    // Whatever failed, the output is not left behind under its name (the destructors discard it).
     if (frames) {
-        if (!closeWav(c.wav) || c.failed) {
-            std::fprintf(stderr, "paperlantern-tool capture: cannot write the frames in %s\n", frames);
+        errno = 0;
+        bool wavWritten = closeWav(c.wav);
+        int wavError = errno ? errno : EIO;
+        if (!wavWritten || c.failed) {
+            std::fprintf(stderr, "paperlantern-tool capture: cannot write the %s in %s (%s)\n",
+                         c.failed ? "frames" : "audio", frames, std::strerror(c.failed ? c.error : wavError));
+            return 1;
+        }
+        if (const char* why = completeOutput(c.written)) {
+            std::fprintf(stderr, "paperlantern-tool capture: cannot write %s (%s)\n", frames, why);
             return 1;
         }
         std::fprintf(stderr, "%d frames and audio.wav in %s\n", c.framesDone, frames);
         return 0;
     }
     sendAudio(c);  // the sound of the last frame's time on screen
-    if (!finishEncoder(c.video, &why)) {
-        std::fprintf(stderr, "paperlantern-tool capture: %s\n", why);
+    std::string failure;
+    if (!finishEncoder(c.video, failure)) {
+        std::fprintf(stderr, "paperlantern-tool capture: %s; %s not written\n", failure.c_str(), output);
+        return 1;
+    }
+    if (const char* failed = completeOutput(c.written)) {
+        std::fprintf(stderr, "paperlantern-tool capture: cannot write %s (%s)\n", output, failed);
         return 1;
     }
     std::fprintf(stderr, "%d frames, %.3f s, in %s\n", c.framesDone, double(c.framesDone) / fps, output);

@@ -6,11 +6,26 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "destination.h"
+
 static const int missingProgram = 127;  // the child's status when ffmpeg could not be run
 static const size_t queuedFrames = 8;   // frames between the show and ffmpeg: 24 MB at 1024 × 768
+static const size_t saidKept = 4096;    // of what ffmpeg says: its first lines are the cause
+
+// The listener thread: ffmpeg's standard error, until ffmpeg closes it (it ends).
+static void listen(encoder* e) {
+    char buffer[1024];
+    for (;;) {
+        ssize_t n = read(e->messages, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        if (e->said.size() < saidKept) e->said.append(buffer, size_t(n));
+    }
+}
 
 static bool writeAll(encoder& e, int fd, const void* data, size_t bytes) {
     const char* p = static_cast<const char*>(data);
@@ -48,11 +63,15 @@ static void writeFrames(encoder* e) {
 }
 
 bool startEncoder(encoder& e, const char* path, int fps, int width, int height) {
-    int videoPipe[2], audioPipe[2];
+    int videoPipe[2], audioPipe[2], errorPipe[2];
     if (pipe2(videoPipe, O_CLOEXEC) != 0) return false;
     if (pipe2(audioPipe, O_CLOEXEC) != 0) {
         close(videoPipe[0]);
         close(videoPipe[1]);
+        return false;
+    }
+    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+        for (int fd : {videoPipe[0], videoPipe[1], audioPipe[0], audioPipe[1]}) close(fd);
         return false;
     }
     fcntl(audioPipe[1], F_SETPIPE_SZ, 1 << 20);  // audio runs ahead of a frame by up to a frame's worth
@@ -61,9 +80,9 @@ bool startEncoder(encoder& e, const char* path, int fps, int width, int height) 
     // The output is named file:PATH so that a path beginning with '-' stays a file name.
     std::string output = std::string("file:") + path;
     // Raw inputs whose form is given: ffmpeg needs no probing, which would read ahead on one pipe
-    // while the other waits to be written.
+    // while the other waits to be written. -xerror: the first error ends it, with a status that says so.
     // clang-format off
-    const char* args[] = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+    const char* args[] = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-xerror", "-nostdin", "-y",
                           "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", frameSize.c_str(), "-framerate",
                           rate.c_str(), "-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:3",
                           "-f", "f32le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:4",
@@ -72,14 +91,28 @@ bool startEncoder(encoder& e, const char* path, int fps, int width, int height) 
     // clang-format on
     fflush(stdout);
     fflush(stderr);
+    pid_t parent = getpid();
+    holdEndSignals();  // until ffmpeg's group is one the handler ends
     pid_t child = fork();
     if (child < 0) {
-        for (int fd : {videoPipe[0], videoPipe[1], audioPipe[0], audioPipe[1]}) close(fd);
+        releaseEndSignals();
+        for (int fd : {videoPipe[0], videoPipe[1], audioPipe[0], audioPipe[1], errorPipe[0], errorPipe[1]})
+            close(fd);
         return false;
     }
     if (child == 0) {
+        // A group of its own (a terminal's Ctrl-C reaches the tool, which ends it), killed should the
+        // tool die first; the signals as a fresh program has them.
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(missingProgram);  // the tool died before the line above
+        signal(SIGPIPE, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
         dup2(devNull, 0);
+        dup2(errorPipe[1], 2);
         // Out of the way first: either pipe end may already sit on 3 or 4.
         int video = fcntl(videoPipe[0], F_DUPFD_CLOEXEC, 10);
         int audio = fcntl(audioPipe[0], F_DUPFD_CLOEXEC, 10);
@@ -88,13 +121,19 @@ bool startEncoder(encoder& e, const char* path, int fps, int width, int height) 
         execvp("ffmpeg", const_cast<char* const*>(args));
         _exit(missingProgram);
     }
+    setpgid(child, child);  // as the child does itself: whichever runs first
+    endWithTool(child);
+    releaseEndSignals();
     close(videoPipe[0]);
     close(audioPipe[0]);
+    close(errorPipe[1]);
     signal(SIGPIPE, SIG_IGN);  // a gone ffmpeg shows as a failed write, not a killed tool
     e.process = child;
     e.video = videoPipe[1];
     e.audio = audioPipe[1];
-    e.writer = std::thread(writeFrames, &e);
+    e.messages = errorPipe[0];
+    e.writer = startQuietThread(writeFrames, &e);
+    e.listener = startQuietThread(listen, &e);
     return true;
 }
 
@@ -109,7 +148,8 @@ void encodeAudio(encoder& e, const float* stereo, int frames) {
     writeAll(e, e.audio, stereo, size_t(frames) * 2 * sizeof(float));
 }
 
-// The writer thread joined, both pipes closed (ffmpeg then finishes), ffmpeg waited for; its status.
+// The writer thread joined, both pipes closed (ffmpeg then finishes), ffmpeg waited for and its
+// standard error read to the end; its status.
 static int stopEncoder(encoder& e) {
     if (e.writer.joinable()) {
         {
@@ -126,23 +166,53 @@ static int stopEncoder(encoder& e) {
     if (e.process > 0)
         while (waitpid(e.process, &status, 0) < 0 && errno == EINTR) {}
     e.process = -1;
+    endWithTool(0);
+    if (e.listener.joinable()) e.listener.join();  // ffmpeg's group is gone: its pipe is closed
+    if (e.messages >= 0) close(e.messages);
+    e.messages = -1;
     return status;
 }
 
-encoder::~encoder() { stopEncoder(*this); }
+void abandonEncoder(encoder& e) {
+    if (e.process > 0) kill(-e.process, SIGKILL);
+    e.broken = true;  // the writer stops at once
+    {
+        std::lock_guard<std::mutex> hold(e.lock);
+        e.queue.clear();
+        e.changed.notify_all();
+    }
+    stopEncoder(e);
+}
 
-bool finishEncoder(encoder& e, const char** why) {
+encoder::~encoder() { abandonEncoder(*this); }
+
+bool finishEncoder(encoder& e, std::string& why) {
     if (e.process <= 0) {
-        *why = "ffmpeg is not running";
+        why = "ffmpeg is not running";
         return false;
     }
     int status = stopEncoder(e);
     if (WIFEXITED(status) && WEXITSTATUS(status) == missingProgram) {
-        *why = "cannot run ffmpeg: is the ffmpeg package installed?";
+        why = "cannot run ffmpeg: is the ffmpeg package installed?";
         return false;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || e.broken) {
-        *why = "ffmpeg failed (its message is above)";
+    // Its first line, as it said it: it names the cause ("No space left on device").
+    std::string first = e.said.substr(0, e.said.find('\n'));
+    if (first.size() > 300) first.resize(300);
+    if (!first.empty()) {
+        why = "ffmpeg: " + first;
+        return false;
+    }
+    if (WIFSIGNALED(status)) {
+        why = "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status));
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        why = "ffmpeg failed with status " + std::to_string(WEXITSTATUS(status));
+        return false;
+    }
+    if (e.broken) {
+        why = "ffmpeg stopped reading the frames";
         return false;
     }
     return true;

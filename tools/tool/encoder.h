@@ -4,6 +4,13 @@
 // ffmpeg reads its two inputs in an order of its own (while it opens them, one after the other),
 // so the frames go through a writer thread with a short queue: the show never waits on the video
 // pipe while ffmpeg waits for sound, and the sound (small, well ahead in a 1 MB pipe) never blocks.
+//
+// ffmpeg runs in a process group of its own, which the tool ends with it: on an end signal (the
+// outputs' handler, tools/tool/destination.h), on a failure (abandonEncoder), and, should the tool die
+// without a word, by the parent-death signal the kernel sends it. What ffmpeg says on its standard
+// error is read by the tool: anything said at all (it speaks only of errors) fails the capture, as
+// a status other than 0 does. ffmpeg reports some failures with status 0, such as a trailer it
+// could not write for want of space, which left an MP4 without its index.
 #pragma once
 
 #include <atomic>
@@ -11,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <sys/types.h>
 #include <thread>
 #include <vector>
@@ -20,8 +28,7 @@ public:
     encoder() {}
     encoder(const encoder&) = delete;
     encoder& operator=(const encoder&) = delete;
-    virtual ~encoder();  // as finishEncoder, if it has not run: the thread joined, the pipes closed, ffmpeg
-                         // waited for
+    virtual ~encoder();  // as abandonEncoder, if neither it nor finishEncoder has run
     pid_t process = -1;
     int video = -1;  // our end of the pipe ffmpeg reads as pipe:3: RGBA frames, bottom row first
     int audio = -1;  // our end of pipe:4: interleaved stereo 32-bit floats at 44100 Hz
@@ -31,14 +38,20 @@ public:
     std::condition_variable changed;
     std::deque<std::vector<uint8_t>> queue;  // frames not yet written, oldest first
     bool closing = false;
+    int messages = -1;     // our end of the pipe ffmpeg's standard error goes into
+    std::thread listener;  // reads it into said
+    std::string said;      // what ffmpeg said, its first 4 KB
 };
 
-// Starts ffmpeg writing the file at path (which it overwrites): frames of width × height (even) at
-// fps frames a second. False when the program cannot be started.
+// Starts ffmpeg writing the file at path (which it overwrites: the output's temporary): frames of
+// width × height (even) at fps frames a second. False when the program cannot be started.
 bool startEncoder(encoder& e, const char* path, int fps, int width, int height);
 // Queues a frame; waits while the queue is full.
 void encodeFrame(encoder& e, const uint8_t* rgba, int width, int height);
 void encodeAudio(encoder& e, const float* stereo, int frames);
-// Writes what is queued, closes the pipes and waits for ffmpeg; true when it wrote the file.
-// why says what went wrong. A second call does nothing and returns false.
-bool finishEncoder(encoder& e, const char** why);
+// Writes what is queued, closes the pipes and waits for ffmpeg; true when it wrote the file: it
+// ended with status 0 and said nothing. why says what went wrong (ffmpeg's first line). A second
+// call does nothing and returns false.
+bool finishEncoder(encoder& e, std::string& why);
+// ffmpeg and its process group killed and waited for, the pipes closed: a capture that failed.
+void abandonEncoder(encoder& e);

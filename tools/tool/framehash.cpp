@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "tools/files/files.h"
 #include "windows.h"
 
 namespace {
@@ -101,6 +102,21 @@ void printListing(FILE* out, const listing& l) {
 
 namespace {
 
+// A listing of 20 minutes at 240 frames a second is 9 MB.
+const size_t listingLimit = size_t(64) << 20;
+
+// At most the first n bytes of text as a line can show them: other bytes as \xNN.
+std::string printable(const std::string& text, size_t n) {
+    std::string shown;
+    for (size_t i = 0; i < text.size() && i < n; i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+        shown += c >= 0x20 && c < 0x7f ? std::string(1, char(c)) : std::string(escaped);
+    }
+    return text.size() > n ? shown + "..." : shown;
+}
+
 bool hexWord(const std::string& text, uint64_t& value) {
     if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
     value = std::stoull(text, nullptr, 16);
@@ -110,11 +126,12 @@ bool hexWord(const std::string& text, uint64_t& value) {
 }  // namespace
 
 bool readListing(const char* path, listing& l, std::string& why) {
-    std::ifstream in(path);
-    if (!in) {
-        why = std::string("cannot read ") + path;
+    std::string text;
+    if (const char* failed = readFileUpTo(path, listingLimit, text)) {
+        why = std::string("cannot read ") + path + " (" + failed + ")";
         return false;
     }
+    std::istringstream in(text);
     l = listing();
     l.alpha = true;  // listings made before the channels line hashed all four
     bool haveModule = false, haveFps = false, haveAudio = false;
@@ -150,7 +167,7 @@ bool readListing(const char* path, listing& l, std::string& why) {
         if (ok && words >> rest) ok = false;  // nothing more on a line
         if (!ok) {
             why = std::string(path) + " line " + std::to_string(lineNumber) +
-                  " is not a line of a hash listing: " + line.substr(0, 80);
+                  " is not a line of a hash listing: " + printable(line, 60);
             return false;
         }
     }

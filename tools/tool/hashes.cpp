@@ -8,7 +8,9 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "destination.h"
 #include "framehash.h"
+#include "music/module.h"
 #include "music/music.h"
 #include "music/offline.h"
 #include "platform/offscreen.h"
@@ -43,13 +45,14 @@ void hashAudio(const float* stereo, int frames, void* user) {
     r->result.audioFrames += frames;
 }
 
-// The module's bytes, hashed as the frames are: a listing names the module it was made with.
-bool hashModule(const std::string& path, listing& l) {
-    std::vector<uint8_t> bytes;
-    if (!readFile(path.c_str(), bytes)) return false;
+// The module's bytes, hashed as the frames are: a listing names the module it was made with. Null,
+// or why they cannot be read.
+const char* hashModule(const std::string& path, listing& l) {
+    std::vector<char> bytes;
+    if (const char* why = readModuleFile(path.c_str(), bytes)) return why;
     l.moduleBytes = int64_t(bytes.size());
     l.moduleHash = hashBytes(bytes.data(), bytes.size());
-    return true;
+    return nullptr;
 }
 
 // Both listings read, compared and reported on standard output: 0 identical, 1 different, 2 unreadable.
@@ -134,7 +137,8 @@ int run(int argc, char** argv) {
     if (r.timeline.empty()) return refuseModule(hashesCommand, module, path, why);
     r.result.fps = fps;
     r.result.alpha = alpha;
-    if (!hashModule(path, r.result)) return refuseModule(hashesCommand, module, path, std::strerror(errno));
+    if (const char* unread = hashModule(path, r.result))
+        return refuseModule(hashesCommand, module, path, unread);
 
     // The earlier run is read first, so that a listing of another module or frame rate is refused
     // before the minutes of this one.
@@ -146,21 +150,23 @@ int run(int argc, char** argv) {
         comparison c = compareListings(earlier, r.result);
         if (!c.comparable) return badArgument(hashesCommand, (c.why + ":").c_str(), against);
     }
-    FILE* out = stdout;
-    if (output && !(out = std::fopen(output, "w"))) {
-        std::fprintf(stderr, "paperlantern-tool hashes: cannot write %s\n", output);
-        return 1;
+    FILE* out = stdout;  // checked as the tool ends
+    destination listing;
+    if (output) {
+        if (const char* why = openOutputFile(listing, output)) {
+            std::fprintf(stderr, "paperlantern-tool hashes: cannot write %s (%s)\n", output, why);
+            return 1;
+        }
+        out = listing.file;
     }
-    if (int status = hashShow(module, path, fps, r)) {
-        if (output) std::fclose(out);
-        return status;
-    }
+    if (int status = hashShow(module, path, fps, r)) return status;
 
     if (output || !against) printListing(out, r.result);
-    if (output && std::fclose(out) != 0) {
-        std::fprintf(stderr, "paperlantern-tool hashes: cannot write %s\n", output);
-        return 1;
-    }
+    if (output)
+        if (const char* why = completeOutput(listing)) {
+            std::fprintf(stderr, "paperlantern-tool hashes: cannot write %s (%s)\n", output, why);
+            return 1;
+        }
     if (!against) return 0;
     comparison c = compareListings(earlier, r.result);
     return reportComparison(stdout, c, earlier, r.result, 20) ? 0 : 1;

@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <unistd.h>
 
 #include "app/commandline.h"
+#include "arguments.h"
 #include "commands.h"
+#include "destination.h"
+#include "platform/offscreen.h"
 
 static const command* const commands[] = {&captureCommand, &stillCommand,   &sheetCommand,
                                           &playCommand,    &infoCommand,    &positionsCommand,
@@ -37,6 +41,7 @@ static void outOfMemory() {
 
 int main(int argc, char** argv) {
     std::set_new_handler(outOfMemory);
+    drawableScaleLimit = largestDrawableScale;  // the commands draw on the offscreen backend
     if (argc < 2) {
         usage(stderr);
         return 2;
@@ -50,7 +55,14 @@ int main(int argc, char** argv) {
         return finishOutput("paperlantern-tool");
     }
     for (const command* c : commands)
-        if (!std::strcmp(argv[1], c->name)) return c->run(argc - 2, argv + 2);  // its help too
+        if (!std::strcmp(argv[1], c->name)) {
+            handleEndSignals(c->name);
+            int status = c->run(argc - 2, argv + 2);  // its help too
+            // What went to standard output (a listing, the rows, a report) must have reached it.
+            std::string program = std::string("paperlantern-tool ") + c->name;
+            if (status == 0) status = finishOutput(program.c_str());
+            return status;
+        }
     const char* what = argv[1][0] == '-' ? "unknown argument" : "unknown command";
     std::fprintf(stderr, "paperlantern-tool: %s '%s' (see paperlantern-tool --help)\n", what, argv[1]);
     return 2;

@@ -1,5 +1,6 @@
 // sheet: a contact sheet of the show, one labelled thumbnail per scene window.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "destination.h"
 #include "label.h"
 #include "showrun.h"
 #include "tools/png/pngfile.h"
@@ -183,14 +185,25 @@ int run(int argc, char** argv) {
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
+    // Taken before the run, so that a sheet that cannot be written is refused before its minutes.
+    destination picture;
+    if (const char* why = openOutputFile(picture, output)) {
+        std::fprintf(stderr, "paperlantern-tool sheet: cannot write %s (%s)\n", output, why);
+        return 1;
+    }
     if (int status = beginRun(sheetCommand, module, path, fps, size)) return status;
     progress bar;
     startProgress(bar, wanted.empty() ? 1 : wanted.back() + 1, fps);
     runToFrames(wanted, placeFrame, &s, &bar);
     endRun();
     endProgress(bar);
-    if (!writePng(output, s.rgb.data(), 3, s.width, s.height, false, 9)) {
-        std::fprintf(stderr, "paperlantern-tool sheet: cannot write %s\n", output);
+    const char* failure = nullptr;
+    errno = 0;
+    if (!writePng(picture.file, s.rgb.data(), 3, s.width, s.height, false, 9))
+        failure = std::strerror(errno ? errno : EIO);
+    if (!failure) failure = completeOutput(picture);
+    if (failure) {
+        std::fprintf(stderr, "paperlantern-tool sheet: cannot write %s (%s)\n", output, failure);
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 // still: the frames on screen at given times of a deterministic run, as PNG files.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +9,7 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "folders.h"
+#include "destination.h"
 #include "showrun.h"
 #include "tools/png/pngfile.h"
 
@@ -25,11 +26,17 @@ void writeStill(const uint8_t* rgba, int width, int height, int frame, void* use
     char name[32];
     std::snprintf(name, sizeof name, "/%06d.png", frame);
     std::string path = s->folder + name;
-    if (writePng(path.c_str(), rgba, 4, width, height, true, 6)) {
+    destination picture;
+    const char* why = openOutputFile(picture, path.c_str());
+    errno = 0;
+    if (!why && !writePng(picture.file, rgba, 4, width, height, true, 6))
+        why = std::strerror(errno ? errno : EIO);
+    if (!why) why = completeOutput(picture);
+    if (!why) {
         std::printf("%s\n", path.c_str());
         s->written++;
     } else {
-        std::fprintf(stderr, "paperlantern-tool still: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "paperlantern-tool still: cannot write %s (%s)\n", path.c_str(), why);
         s->failed = true;
     }
 }
@@ -71,7 +78,8 @@ int run(int argc, char** argv) {
     }
     std::sort(frames.begin(), frames.end());
     frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-    if (const char* why = makeFolder(output)) {
+    destination folder;  // its folders made are removed again when no still was written
+    if (const char* why = makeOutputFolder(folder, output)) {
         std::fprintf(stderr, "paperlantern-tool still: cannot make the folder %s (%s)\n", output, why);
         return 1;
     }
@@ -84,6 +92,7 @@ int run(int argc, char** argv) {
     runToFrames(frames, writeStill, &s, &bar);
     endRun();
     endProgress(bar);
+    if (s.written > 0) completeOutput(folder);
     if (s.failed) return 1;
     if (s.written < int(frames.size())) {
         std::fprintf(stderr, "paperlantern-tool still: the show ended before frame %d\n", frames.back());
