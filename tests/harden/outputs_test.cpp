@@ -17,7 +17,6 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -354,12 +353,25 @@ TEST_F(outputs, aFifoInTheOutputsPlaceIsRefusedOrWrittenWithoutWaiting) {
         EXPECT_NE(e.err.find(c.says), std::string::npos) << c.arguments[0] << ": " << e.err;
         EXPECT_EQ(leftBehind(), 0) << c.arguments[0];
     }
-    // With a reader: the listing goes through it whole.
+    // With a reader: the listing goes through it whole. The reader's end is open before the tool
+    // starts (without waiting for a writer), and read until the listing's last line has come: until
+    // a writer opens it, and after it closed it, it reads as ended.
+    int reading = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
+    running r = start({"hashes", "--module", twoOrders, "-o", fifo});
     std::string got;
-    std::thread reader([&] { readFile(fifo.c_str(), got); });
-    usleep(100000);  // the reader opens first; a writer that came first would be refused, as above
-    ending e = runTo({"hashes", "--module", twoOrders, "-o", fifo});
-    reader.join();
+    double giveUp = nowSeconds() + capSeconds;
+    auto whole = [&] { return got.find("\naudio ") != std::string::npos && got.back() == '\n'; };
+    while (!whole() && nowSeconds() < giveUp) {
+        char buffer[4096];
+        ssize_t n = read(reading, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, size_t(n));
+        else
+            usleep(10000);
+    }
+    close(reading);
+    ending e = finish(r);
     EXPECT_TRUE(e.exited && e.status == 0) << e.err;
     EXPECT_NE(got.find("\naudio "), std::string::npos) << got.substr(0, 200);
     EXPECT_TRUE(exists(fifo));  // still the FIFO, not replaced by a file
