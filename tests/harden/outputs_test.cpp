@@ -232,6 +232,7 @@ TEST_F(outputs, onAFullDiskNothingIsLeftAndTheToolSaysWhy) {
         {{"still", "--module", twoOrders, "--at", "0.5", "-o", d + "/stills/new"}},
         {{"capture", "--module", twoOrders, "--size", "160x120", "-o", d + "/video.mp4"}},
         {{"capture", "--module", twoOrders, "--size", "160x120", "--frames", d + "/frames"}},
+        {{"framing", "--module", twoOrders, "--frames", d + "/measured"}},
     };
     for (const diskCase& c : cases) {
         ending e = runTo(c.arguments);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "folders.h"
+#include "tools/png/pngfile.h"
 
 namespace {
 
@@ -409,3 +410,21 @@ void discardOutput(destination& o) {
 }
 
 void endWithTool(pid_t group) { childGroup = group; }
+
+const char* writePicture(destination& o, const uint8_t* pixels, int channels, int width, int height,
+                         bool bottomUp, int level) {
+    errno = 0;
+    if (!writePng(o.file, pixels, channels, width, height, bottomUp, level)) {
+        const char* why = becauseOf(errno ? errno : EIO);
+        discardOutput(o);
+        return why;
+    }
+    return completeOutput(o);
+}
+
+const char* writePicture(const char* path, const uint8_t* pixels, int channels, int width, int height,
+                         bool bottomUp, int level) {
+    destination picture;
+    if (const char* why = openOutputFile(picture, path)) return why;
+    return writePicture(picture, pixels, channels, width, height, bottomUp, level);
+}

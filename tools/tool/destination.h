@@ -15,6 +15,7 @@
 // (startQuietThread), and Mesa blocks them in its own.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <sys/types.h>
@@ -62,6 +63,13 @@ const char* makeOutputFolder(destination& o, const char* path);
 const char* completeOutput(destination& o);
 // The temporary removed, and the folders made for it (those now empty).
 void discardOutput(destination& o);
+
+// A PNG picture (tools/png/pngfile.h) written whole at path, or not at all: null, or why not.
+const char* writePicture(const char* path, const uint8_t* pixels, int channels, int width, int height,
+                         bool bottomUp, int level);
+// The same into an output file opened earlier, which it then completes.
+const char* writePicture(destination& o, const uint8_t* pixels, int channels, int width, int height,
+                         bool bottomUp, int level);
 
 // The process group of a child the tool started (ffmpeg, its leader): killed by the end signals'
 // handler. 0: none any more.

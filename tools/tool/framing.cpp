@@ -8,14 +8,13 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "folders.h"
+#include "destination.h"
 #include "framing.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "progress.h"
 #include "show/show.h"
 #include "showrun.h"
-#include "tools/png/pngfile.h"
 #include "world/world.h"
 
 namespace {
@@ -167,8 +166,10 @@ void measureFrame(int frame, void* user) {
         char name[32];
         std::snprintf(name, sizeof name, "/%06d.png", frame);
         readFrame(m->whole);
-        if (!writePng((m->folder + name).c_str(), m->whole.data(), 4, width, height, true, 1)) {
-            std::fprintf(stderr, "paperlantern-tool framing: cannot write %s%s\n", m->folder.c_str(), name);
+        if (const char* why =
+                writePicture((m->folder + name).c_str(), m->whole.data(), 4, width, height, true, 1)) {
+            std::fprintf(stderr, "paperlantern-tool framing: cannot write %s%s (%s)\n", m->folder.c_str(),
+                         name, why);
             m->failed = true;
             return;
         }
@@ -204,7 +205,8 @@ int run(int argc, char** argv) {
     const char* why = "";
     std::vector<rowstart> timeline = showTimeline(path.c_str(), &why, timelineCapSeconds);
     if (timeline.empty()) return refuseModule(framingCommand, module, path, why);
-    if (const char* why = frames ? makeFolder(frames) : nullptr) {
+    destination folder;  // its folders made are removed again when nothing was written into them
+    if (const char* why = frames ? makeOutputFolder(folder, frames) : nullptr) {
         std::fprintf(stderr, "paperlantern-tool framing: cannot make the folder %s (%s)\n", frames, why);
         return 1;
     }
@@ -232,6 +234,7 @@ int run(int argc, char** argv) {
     endProgress(m.bar);
     observeLookAt(nullptr, nullptr);
     if (m.failed) return 1;
+    if (frames) completeOutput(folder);
     printTable(m);
     return 0;
 }

@@ -1,6 +1,5 @@
 // sheet: a contact sheet of the show, one labelled thumbnail per scene window.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +12,6 @@
 #include "destination.h"
 #include "label.h"
 #include "showrun.h"
-#include "tools/png/pngfile.h"
 #include "windows.h"
 
 namespace {
@@ -197,12 +195,7 @@ int run(int argc, char** argv) {
     runToFrames(wanted, placeFrame, &s, &bar);
     endRun();
     endProgress(bar);
-    const char* failure = nullptr;
-    errno = 0;
-    if (!writePng(picture.file, s.rgb.data(), 3, s.width, s.height, false, 9))
-        failure = std::strerror(errno ? errno : EIO);
-    if (!failure) failure = completeOutput(picture);
-    if (failure) {
+    if (const char* failure = writePicture(picture, s.rgb.data(), 3, s.width, s.height, false, 9)) {
         std::fprintf(stderr, "paperlantern-tool sheet: cannot write %s (%s)\n", output, failure);
         return 1;
     }

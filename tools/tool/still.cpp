@@ -1,6 +1,5 @@
 // still: the frames on screen at given times of a deterministic run, as PNG files.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include "commands.h"
 #include "destination.h"
 #include "showrun.h"
-#include "tools/png/pngfile.h"
 
 namespace {
 
@@ -26,12 +24,7 @@ void writeStill(const uint8_t* rgba, int width, int height, int frame, void* use
     char name[32];
     std::snprintf(name, sizeof name, "/%06d.png", frame);
     std::string path = s->folder + name;
-    destination picture;
-    const char* why = openOutputFile(picture, path.c_str());
-    errno = 0;
-    if (!why && !writePng(picture.file, rgba, 4, width, height, true, 6))
-        why = std::strerror(errno ? errno : EIO);
-    if (!why) why = completeOutput(picture);
+    const char* why = writePicture(path.c_str(), rgba, 4, width, height, true, 6);
     if (!why) {
         std::printf("%s\n", path.c_str());
         s->written++;
