@@ -149,6 +149,17 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
     flushBatch();
     // GL 1.0's component counts are ES 3's unsized formats
     GLint internal = internalFormat == 4 ? GL_RGBA : internalFormat == 3 ? GL_RGB : internalFormat;
+#ifdef __EMSCRIPTEN__
+    // WebGL makes a texture without data all zeros: an image of zeros need not cross into the
+    // browser's GPU process (the feedback texture's 4 MB, before the page's first frame).
+    if (pixels && type == GL_UNSIGNED_BYTE && (format == GL_RGBA || format == GL_RGB)) {
+        const unsigned char* p = static_cast<const unsigned char*>(pixels);
+        size_t bytes = size_t(width) * size_t(height) * (format == GL_RGBA ? 4 : 3);
+        size_t i = 0;
+        while (i < bytes && p[i] == 0) i++;
+        if (i == bytes) pixels = nullptr;
+    }
+#endif
     es.TexImage2D(target, level, internal, width, height, border, format, type, pixels);
 }
 

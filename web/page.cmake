@@ -7,6 +7,9 @@ if(NOT EXISTS ${LANTERN_HOST_BUILD}/tools/bake/bake)
   message(FATAL_ERROR "the page is made with a native build's tools: set LANTERN_HOST_BUILD (scripts/web does)")
 endif()
 
+# Debian's emscripten optimises the .js it links with acorn, which Debian keeps in /usr/share/nodejs.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
 # GL and GLU are the layer's, linked by the page itself; the baker is the native one.
 add_library(OpenGL::GL INTERFACE IMPORTED)
 add_library(PkgConfig::GLU INTERFACE IMPORTED)

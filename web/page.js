@@ -3,11 +3,14 @@
 // first frame and "click to start" (a browser lets a page sound only after a gesture), fullscreen
 // at the screen's resolution, the soundtrack in an audio context, Escape and mouse buttons, the
 // replay button after the end, and ?t=SECONDS, which draws the frame at that time as
-// paperlantern-tool still draws it (no sound; &fps=N for a run of N frames a second, default 60).
+// paperlantern-tool still draws it (no sound; &fps=N for a run of N frames a second, default 60;
+// &scale=S at render scale S, default 1, the canvas then fitted to the window).
 //
 // window.paperLantern reports what the page is doing, for the tests and for anyone curious:
 // state ("loading", "ready", "playing", "ended", "still", "failed"), frames, firstFrameMs (the
-// title's first frame on the screen, in ms since the page began loading), still (the frame a ?t=
+// title's first frame on the screen, in ms since the page began loading; startup has the steps
+// before it: script, loader loaded, module compiled, show started (its context made), frame drawn),
+// still (the frame a ?t=
 // drew, and the milliseconds it took), note (why the picture is drawn smaller than asked), message (why the page cannot play),
 // and log (each live frame: its page time, the milliseconds the show's step took, the music heard as
 // the step began and after it, the order and row heard then, the frame's showTime).
@@ -21,7 +24,10 @@
   const messageBox = document.getElementById('message');
   const report = (window.paperLantern = {
     state: 'loading', frames: 0, firstFrameMs: null, still: null, note: null, message: null, log: [],
+    startup: {},
   });
+  const mark = (name) => { report.startup[name] = Math.round(performance.now()); };
+  mark('script');
   const logLimit = 20000;  // frames of the log kept: more than the whole show at 120 Hz
 
   let lantern = null;     // the show's module
@@ -30,6 +36,8 @@
   let clicked = false;    // a mouse button pressed since the show last asked
   let softwareGl = false; // WebGL on a software renderer: the picture is drawn at scale 1 and stretched
   const sound = { ready: null, buffer: null, context: null, source: null, startedAt: 0 };
+
+  const noWebGl = 'paper lantern draws with WebGL 2, which this browser does not offer or has turned off. A current Firefox, Chrome, Edge or Safari plays it, with hardware acceleration on.';
 
   function fail(text) {
     running = false;
@@ -43,17 +51,14 @@
 
   function setStatus(text) { statusLine.textContent = text; }
 
-  // WebGL 2, and whether it is drawn in software (SwiftShader, llvmpipe).
-  function probeWebGl() {
-    let gl = null;
-    try { gl = document.createElement('canvas').getContext('webgl2'); } catch (e) { gl = null; }
-    if (!gl) return false;
-    const info = gl.getExtension('WEBGL_debug_renderer_info');
+  // Whether the show's canvas draws in software (SwiftShader, llvmpipe): asked of the context the
+  // show made on it, so that the page makes no context of its own.
+  function drawnInSoftware() {
+    const canvas = stage.querySelector('canvas');
+    const gl = canvas && canvas.getContext('webgl2');
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
     const renderer = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
-    softwareGl = /swiftshader|llvmpipe|softpipe|software/i.test(renderer);
-    const lose = gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
-    return true;
+    return /swiftshader|llvmpipe|softpipe|software/i.test(renderer);
   }
 
   // The frame a still shows for a time: floor(seconds × fps), from the decimal itself (42.35 at 60
@@ -106,15 +111,18 @@
     return why ? lantern.UTF8ToString(why) : null;
   }
 
-  // Draws frame n of a still run at fps on a fresh canvas; the frame drawn (the show's last one for
-  // an n past its end), or -1.
-  function drawStill(n, fps) {
+  // Draws frame n of a still run at fps on a fresh canvas, at render scale s (with 4 samples per
+  // pixel from 1.5 on, as the tool draws it); the frame drawn (the show's last one for an n past its
+  // end), or -1.
+  function drawStill(n, fps, scale = 1) {
     newCanvas();
-    const why = startShow(false, 1, 0, fps);
+    const why = startShow(false, scale, scale >= 1.5 ? 4 : 0, fps);
     if (why) {
-      fail('paper lantern cannot draw here: ' + why + '.');
+      fail(/WebGL 2/.test(why) ? noWebGl : 'paper lantern cannot draw here: ' + why + '.');
       return -1;
     }
+    softwareGl = drawnInSoftware();
+    if (!report.startup.started) mark('started');
     return lantern._lanternStill(n);
   }
 
@@ -290,33 +298,34 @@
       fail('paper lantern runs as WebAssembly, which this browser does not offer. A current Firefox, Chrome, Edge or Safari plays it.');
       return;
     }
-    if (!probeWebGl()) {
-      fail('paper lantern draws with WebGL 2, which this browser does not offer or has turned off. A current Firefox, Chrome, Edge or Safari plays it, with hardware acceleration on.');
-      return;
-    }
     const params = new URLSearchParams(location.search);
     const still = params.get('t');
     const fps = Number(params.get('fps') || 60);
-    if (still !== null && (frameAt(still, 60) === null || !(Number.isInteger(fps) && fps >= 1 && fps <= 240))) {
-      fail('?t= takes the seconds into the show, such as ?t=42.5 (and &fps= a whole number of frames a second, 1 to 240).');
+    const scale = Number(params.get('scale') || 1);
+    if (still !== null && (frameAt(still, 60) === null || !(Number.isInteger(fps) && fps >= 1 && fps <= 240) ||
+                           !(scale >= 0.25 && scale <= 4))) {
+      fail('?t= takes the seconds into the show, such as ?t=42.5 (and &fps= a whole number of frames a second, 1 to 240; &scale= the render scale, 0.25 to 4).');
       return;
     }
     try {
       await loadScript('paperlantern.js');
+      mark('loader');
       lantern = await createLantern({ page: hooks });
+      mark('module');
     } catch (e) {
       fail('paper lantern could not start: ' + (e && e.message ? e.message : e) + '.');
       return;
     }
     if (still !== null) {
       const at = performance.now();
-      const drawn = drawStill(frameAt(still, fps), fps);
+      const drawn = drawStill(frameAt(still, fps), fps, scale);
       if (drawn < 0) return;
       report.still = { frame: drawn, fps, ms: performance.now() - at };
       report.state = 'still';
       return;
     }
     showTitle('click to start');
+    mark('drawn');
     requestAnimationFrame(() => { report.firstFrameMs = performance.now(); });
     setStatus('loading the music');
     try {
