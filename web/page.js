@@ -13,7 +13,9 @@
 // still (the frame a ?t=
 // drew, and the milliseconds it took), note (why the picture is drawn smaller than asked), message (why the page cannot play),
 // and log (each live frame: its page time, the milliseconds the show's step took, the music heard as
-// the step began and after it, the order and row heard then, the frame's showTime).
+// the step began and after it, the order and row heard then and the music heard once more (the
+// audio clock moves in steps: where the two agree, the order and row are those of that time), the
+// frame's showTime).
 'use strict';
 
 (function () {
@@ -219,7 +221,7 @@
     if (report.log.length < logLimit)
       report.log.push({
         at, cost: performance.now() - at, heardBefore, heard: hooks.heardSeconds(), order: lantern._lanternOrder(),
-        row: lantern._lanternRow(), showTime: lantern._lanternShowTime(),
+        row: lantern._lanternRow(), heardAfter: hooks.heardSeconds(), showTime: lantern._lanternShowTime(),
       });
     if (going) requestAnimationFrame(step);
     else finish();

@@ -17,6 +17,7 @@ import bisect
 import functools
 import gzip
 import http.server
+import math
 import os
 import shutil
 import subprocess
@@ -158,20 +159,23 @@ class Page(unittest.TestCase):
         self.assertTrue(all(b["showTime"] >= a["showTime"] for a, b in zip(log, log[1:])), "showTime never goes back")
         self.assertGreater(log[-1]["showTime"], LIVE_SECONDS - 3, "frames advancing with the clock")
         self.assertGreater(music, LIVE_SECONDS - 3, "the music heard advancing with the clock")
-        # The order and row the show drew are those of the music heard (the row timeline at the heard
-        # time, read at the same moment), except within a millisecond of a row's start.
+        # The order and row the show reports are those of the music heard, as the row timeline has
+        # them: exactly, wherever the audio clock stood still across the reads (it moves in steps).
         starts, rows = [], []
         with open(POSITIONS) as f:
             for line in f:
                 seconds, order, row = line.split()
-                starts.append(float(seconds))
+                starts.append(round(float(seconds) * 44100))  # the row's first audio frame
                 rows.append((int(order), int(row)))
+        steady = [e for e in heard if e["heardAfter"] == e["heard"]]
         wrong = []
-        for e in heard:
-            i = bisect.bisect_right(starts, e["heard"]) - 1
-            near = min(abs(e["heard"] - starts[j]) for j in (i, i + 1) if 0 <= j < len(starts))
-            if rows[i] != (e["order"], e["row"]) and near > 0.001:
+        for e in steady:
+            i = bisect.bisect_right(starts, math.floor(e["heard"] * 44100)) - 1  # the frame heard, as the page finds it
+            if rows[i] != (e["order"], e["row"]):
                 wrong.append((e["heard"], rows[i], e["order"], e["row"]))
+        print("      %d frames' order and row checked against the timeline, %d distinct rows"
+              % (len(steady), len({(e["order"], e["row"]) for e in heard})))
+        self.assertGreater(len(steady), len(heard) // 2, "frames read while the audio clock stood still")
         self.assertEqual(wrong, [], "frames whose order and row are not the music's heard then")
         self.assertGreater(len({(e["order"], e["row"]) for e in heard}), 20, "rows on from the first")
         # The picture's clock is the music's: each frame's showTime is the music heard as it began,
