@@ -29,12 +29,13 @@ double loadSeconds(const std::string& path) {
 }
 
 // The same module with an order table of 65535 entries against its own 16, side by side: walking the
-// long one took 250 times the load of the short one, not walking it takes 3 (its file is larger;
-// the hundredth of a second is room for a busy machine).
+// long one took 250 times the load of the short one, not walking it takes 3 (its file is larger).
+// The bound sits between the two, far from both: processor time is steadier than wall-clock time,
+// but caches shared with a busy machine's other work still move it by a few times.
 TEST(moduleLoad, aHeaderOf65535OrdersIsNotWalkedWhileLoading) {
     double plain = loadSeconds(modules + "/fast.xm");
     double many = loadSeconds(fixtures + "/orders-65535.xm");
-    EXPECT_LT(many, 5 * plain + 0.01) << many << " s against " << plain << " s";
+    EXPECT_LT(many, 30 * plain + 0.05) << many << " s against " << plain << " s";
 }
 
 }  // namespace
