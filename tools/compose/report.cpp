@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -48,19 +49,16 @@ std::vector<leadnote> leadNotes(openmpt_module* mod, int channel, const stereo& 
     std::vector<leadnote> notes;
     for (const rowstart& start : render.rows) {
         if (start.frame >= end) break;
-        {
-            int pattern = openmpt_module_get_order_pattern(mod, start.order);
-            int note = openmpt_module_get_pattern_row_channel_command(mod, pattern, start.row, channel,
-                                                                      OPENMPT_MODULE_COMMAND_NOTE);
-            if (note == 0) continue;
-            size_t at = start.frame;
-            if (!notes.empty() && notes.back().end == 0) notes.back().end = at;
-            if (note >= 1 && note <= 120) {
-                leadnote n;
-                n.start = at;
-                n.hz = 440.0 * std::pow(2.0, (note - openmptA4) / 12.0);
-                notes.push_back(n);
-            }
+        int pattern = openmpt_module_get_order_pattern(mod, start.order);
+        int note = openmpt_module_get_pattern_row_channel_command(mod, pattern, start.row, channel,
+                                                                  OPENMPT_MODULE_COMMAND_NOTE);
+        if (note == 0) continue;
+        if (!notes.empty() && notes.back().end == 0) notes.back().end = start.frame;
+        if (note >= 1 && note <= 120) {
+            leadnote n;
+            n.start = start.frame;
+            n.hz = 440.0 * std::pow(2.0, (note - openmptA4) / 12.0);
+            notes.push_back(n);
         }
     }
     if (!notes.empty() && notes.back().end == 0) notes.back().end = end;
@@ -116,72 +114,46 @@ std::string fixed(double v, int digits, const char* unit) {
     return text;
 }
 
-}  // namespace
+// Where row `row` of order `o` begins in `mix`; row 64 is the next order's first.
+size_t rowAt(const stereo& mix, int o, int row) {
+    return row < pieceRows ? rowStart(mix, o, row) : orderStart(mix, o + 1);
+}
 
-bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::string& error,
-                   void (*progress)(const char* step)) {
-    openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
-                                                             nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (!mod) {
-        error = "not a module libopenmpt can read";
-        return false;
-    }
-    const int channels = openmpt_module_get_num_channels(mod);
+// The module's channel count and the length of its rows, when it is of the piece's layout; false with
+// the message when it is not.
+bool readLayout(openmpt_module* mod, int& channels, double& rowSeconds, std::string& error) {
+    channels = openmpt_module_get_num_channels(mod);
     bool layout = channels > echoChannel && openmpt_module_get_num_orders(mod) > reportOrders;
     for (int order = 0; layout && order < reportOrders; ++order)
         layout = openmpt_module_get_pattern_num_rows(mod, openmpt_module_get_order_pattern(mod, order)) ==
                  pieceRows;
     const int speed = openmpt_module_get_current_speed(mod), tempo = openmpt_module_get_current_tempo(mod);
     if (!layout || tempo <= 0) {
-        openmpt_module_destroy(mod);
         error = "not of the piece's layout: the lead on channel " + std::to_string(leadChannel + 1) +
                 ", its echo on " + std::to_string(echoChannel + 1) + ", more than " +
                 std::to_string(reportOrders) + " orders, the first of " + std::to_string(pieceRows) + " rows";
         return false;
     }
-    r = musicreport{};
-    const double rowSeconds = speed * 2.5 / tempo;
-    // a second more than the nominal length: libopenmpt's rows are a little shorter
-    const double seconds = reportOrders * pieceRows * rowSeconds + 1.0;
+    rowSeconds = speed * 2.5 / tempo;
+    return true;
+}
 
-    std::vector<int> lead, allButSolo;
-    for (int ch : partChannels(leadPart))
-        if (ch < channels) lead.push_back(ch);  // a module of fewer channels, such as an older piece
-    for (int ch = 0; ch < channels; ++ch)
-        if (ch != leadChannel) allButSolo.push_back(ch);
-    stereo mix, leadStem, restStem, solo;
-    tell(progress, "rendering the mix");
-    if (!renderModule(bytes, {}, seconds, mix, error)) {
-        openmpt_module_destroy(mod);
-        return false;
-    }
-    const size_t end = orderStart(mix, reportOrders);  // where the show stops
-    if (end >= mix.left.size()) {
-        openmpt_module_destroy(mod);
-        error = "the module's first pass never reaches order " + std::to_string(reportOrders);
-        return false;
-    }
-    std::vector<leadnote> notes = leadNotes(mod, leadChannel, mix, end);
-    openmpt_module_destroy(mod);
-    auto order = [&](int o) { return orderStart(mix, o); };
-    auto row = [&](int o, int row) { return row < pieceRows ? rowStart(mix, o, row) : order(o + 1); };
-    r.orderSeconds = double(end) / reportOrders / measureRate;
-    r.seconds = double(end) / measureRate;
-    mix.left.resize(end);
-    mix.right.resize(end);
+// The steps below measure `mix`, the first pass cut where the show stops (order 15's first frame).
 
-    tell(progress, "measuring loudness and peaks");
+// Loudness and peaks: the whole, each order, the intro, the worlds, the breakdown and the climax.
+void measureLoudness(const stereo& mix, musicreport& r) {
+    const size_t end = mix.left.size();
     std::vector<double> power = kWeightedPower(mix);
     r.integrated = integratedLoudness(power, 0, end);
     r.samplePeak = 20 * std::log10(std::max(samplePeak(mix), 1e-10));
     r.truePeak = 20 * std::log10(std::max(truePeak(mix), 1e-10));
-    r.rangeOfWorlds = loudnessRange(shortTermLoudness(power, order(4), order(14)));
-    std::vector<double> climax = shortTermLoudness(power, order(12), order(14)),
-                        before = shortTermLoudness(power, order(4), order(12));
+    r.rangeOfWorlds = loudnessRange(shortTermLoudness(power, orderStart(mix, 4), orderStart(mix, 14)));
+    std::vector<double> climax = shortTermLoudness(power, orderStart(mix, 12), orderStart(mix, 14)),
+                        before = shortTermLoudness(power, orderStart(mix, 4), orderStart(mix, 12));
     r.climaxLift = (climax.empty() ? -70 : *std::max_element(climax.begin(), climax.end())) - median(before);
     r.orders.assign(reportOrders, orderfigures{});
     for (int o = 0; o < reportOrders; ++o)
-        r.orders[o].loudness = integratedLoudness(power, order(o), order(o + 1));
+        r.orders[o].loudness = integratedLoudness(power, orderStart(mix, o), orderStart(mix, o + 1));
     r.quietestIntroOrder = 0;
     for (int o = 1; o < 4; ++o)
         if (r.orders[o].loudness < r.orders[r.quietestIntroOrder].loudness) r.quietestIntroOrder = o;
@@ -189,46 +161,57 @@ bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::strin
     r.endRms = rmsDbfs(mix, end - measureRate / 2, end);
     for (int w = 0; w < reportWorlds; ++w) {
         const int first = 4 + 2 * w;
-        r.worlds[w] = integratedLoudness(power, order(first), first == 10 ? row(11, 32) : order(first + 2));
+        r.worlds[w] = integratedLoudness(power, orderStart(mix, first),
+                                         first == 10 ? rowAt(mix, 11, 32) : orderStart(mix, first + 2));
     }
-    r.breakdownBefore = integratedLoudness(power, row(11, 0), row(11, 32));
-    r.breakdownLow = integratedLoudness(power, row(11, 32), row(11, 48));
-    r.breakdownBuild = integratedLoudness(power, row(11, 56), row(11, 64));
+    r.breakdownBefore = integratedLoudness(power, rowAt(mix, 11, 0), rowAt(mix, 11, 32));
+    r.breakdownLow = integratedLoudness(power, rowAt(mix, 11, 32), rowAt(mix, 11, 48));
+    r.breakdownBuild = integratedLoudness(power, rowAt(mix, 11, 56), rowAt(mix, 11, 64));
     r.climaxGrowth = r.orders[13].loudness - r.orders[12].loudness;
+}
 
-    tell(progress, "measuring the ending");
+// The ending: the longest silence, the last chord at row 60 of order 14, where its ring falls away.
+void measureEnding(const stereo& mix, musicreport& r) {
+    const size_t end = mix.left.size();
     size_t silenceAt = 0;
     r.longestSilence = double(longestSilence(mix, 0, end, silenceAt)) / measureRate;
     r.longestSilenceAt = double(silenceAt) / measureRate;
     const size_t window = measureRate / 20, hop = measureRate / 100;  // 50 ms every 10 ms
-    r.endingAtRow60 = rmsDbfs(mix, row(14, 60), row(14, 60) + window);
+    r.endingAtRow60 = rmsDbfs(mix, rowAt(mix, 14, 60), rowAt(mix, 14, 60) + window);
     r.endingFalls = -1;
-    for (size_t at = row(14, 40); at + window <= end; at += hop)
+    for (size_t at = rowAt(mix, 14, 40); at + window <= end; at += hop)
         if (rmsDbfs(mix, at, at + window) < -50) {
             r.endingFalls = double(end - at - window) / measureRate;
             break;
         }
+}
 
-    tell(progress, "measuring the spectrum");
+// The spectrum: its bands over the whole, the ends of each order's, the spread between the worlds'.
+void measureSpectrum(const stereo& mix, musicreport& r) {
     const int size = 16384;  // 2.7 Hz bins, fine enough for the band below 60 Hz
     auto relative = [](const std::vector<double>& spectrum, double low, double high) {
         return decibels(bandEnergy(spectrum, low, high)) - decibels(totalEnergy(spectrum));
     };
-    std::vector<double> whole = powerSpectrum(mix, 0, end, size);
+    std::vector<double> whole = powerSpectrum(mix, 0, mix.left.size(), size);
     r.below60 = relative(whole, 0, 60);
     r.octave125 = relative(whole, 88, 177);
     r.octave500 = relative(whole, 354, 707);
     r.octave8k = relative(whole, 8000, 16000);
-    r.octave2k = relative(powerSpectrum(mix, order(4), order(14), size), 2000, 4000);
+    r.octave2k = relative(powerSpectrum(mix, orderStart(mix, 4), orderStart(mix, 14), size), 2000, 4000);
     std::vector<std::vector<double>> levels;
     for (int o = 0; o < reportOrders; ++o) {
-        std::vector<double> spectrum = powerSpectrum(mix, order(o), order(o + 1), size);
+        std::vector<double> spectrum = powerSpectrum(mix, orderStart(mix, o), orderStart(mix, o + 1), size);
         r.orders[o].below60 = relative(spectrum, 0, 60);
         r.orders[o].octave2k = relative(spectrum, 2000, 4000);
         if (o >= 4 && o <= 13) levels.push_back(thirdOctaveLevels(spectrum));
     }
     r.spectralSpread = spectralSpread(levels);
+}
 
+// Each part alone, rendered with every other channel muted: its loudness in every order, and the lead's
+// in every world; the lead's stem is kept for the lead against the rest.
+bool measureParts(const std::vector<uint8_t>& bytes, int channels, const stereo& mix, musicreport& r,
+                  stereo& leadStem, std::string& error, void (*progress)(const char* step)) {
     for (int part = 0; part < partCount; ++part) {
         std::string step = std::string("rendering the ") + partName(piecepart(part)) + " part alone";
         tell(progress, step.c_str());
@@ -239,16 +222,21 @@ bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::strin
         if (!renderModule(bytes, muted, r.seconds, stem, error)) return false;
         std::vector<double> stemPower = kWeightedPower(stem);
         for (int o = 0; o < reportOrders; ++o)
-            r.orders[o].parts[part] = integratedLoudness(stemPower, order(o), order(o + 1));
+            r.orders[o].parts[part] =
+                integratedLoudness(stemPower, orderStart(mix, o), orderStart(mix, o + 1));
         if (part == leadPart) {
             for (int w = 0; w < reportWorlds; ++w)
-                r.leadOfWorld[w] = integratedLoudness(stemPower, order(4 + 2 * w), order(6 + 2 * w));
+                r.leadOfWorld[w] =
+                    integratedLoudness(stemPower, orderStart(mix, 4 + 2 * w), orderStart(mix, 6 + 2 * w));
             leadStem = stem;
         }
     }
+    return true;
+}
 
-    tell(progress, "rendering everything but the lead");
-    if (!renderModule(bytes, lead, r.seconds, restStem, error)) return false;
+// The lead against the rest in 350-1050 Hz, over the 100 ms frames in which the lead sounds (those
+// within 30 dB of its loudest).
+void measureLeadOverRest(const stereo& leadStem, const stereo& restStem, musicreport& r) {
     std::vector<double> leadBand = frameBandEnergy(leadStem, 350, 1050),
                         restBand = frameBandEnergy(restStem, 350, 1050);
     double loudest = leadBand.empty() ? 0 : *std::max_element(leadBand.begin(), leadBand.end());
@@ -263,7 +251,64 @@ bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::strin
     r.leadFrames = int(over.size());
     r.leadOverRest = median(over);
     r.leadBelowShare = over.empty() ? 0 : double(below) / double(over.size());
+}
 
+}  // namespace
+
+bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::string& error,
+                   void (*progress)(const char* step)) {
+    openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!mod) {
+        error = "not a module libopenmpt can read";
+        return false;
+    }
+    int channels = 0;
+    double rowSeconds = 0;
+    if (!readLayout(mod, channels, rowSeconds, error)) {
+        openmpt_module_destroy(mod);
+        return false;
+    }
+    r = musicreport{};
+    // a second more than the nominal length: libopenmpt's rows are a little shorter
+    const double seconds = reportOrders * pieceRows * rowSeconds + 1.0;
+    stereo mix;
+    tell(progress, "rendering the mix");
+    if (!renderModule(bytes, {}, seconds, mix, error)) {
+        openmpt_module_destroy(mod);
+        return false;
+    }
+    const size_t end = orderStart(mix, reportOrders);  // where the show stops
+    if (end >= mix.left.size()) {
+        openmpt_module_destroy(mod);
+        error = "the module's first pass never reaches order " + std::to_string(reportOrders);
+        return false;
+    }
+    std::vector<leadnote> notes = leadNotes(mod, leadChannel, mix, end);
+    openmpt_module_destroy(mod);
+    r.orderSeconds = double(end) / reportOrders / measureRate;
+    r.seconds = double(end) / measureRate;
+    mix.left.resize(end);
+    mix.right.resize(end);
+
+    tell(progress, "measuring loudness and peaks");
+    measureLoudness(mix, r);
+    tell(progress, "measuring the ending");
+    measureEnding(mix, r);
+    tell(progress, "measuring the spectrum");
+    measureSpectrum(mix, r);
+    stereo leadStem;
+    if (!measureParts(bytes, channels, mix, r, leadStem, error, progress)) return false;
+
+    std::vector<int> lead, allButSolo;
+    for (int ch : partChannels(leadPart))
+        if (ch < channels) lead.push_back(ch);  // a module of fewer channels, such as an older piece
+    for (int ch = 0; ch < channels; ++ch)
+        if (ch != leadChannel) allButSolo.push_back(ch);
+    stereo restStem, solo;
+    tell(progress, "rendering everything but the lead");
+    if (!renderModule(bytes, lead, r.seconds, restStem, error)) return false;
+    measureLeadOverRest(leadStem, restStem, r);
     tell(progress, "rendering the lead without its echo");
     if (!renderModule(bytes, allButSolo, r.seconds, solo, error)) return false;
     r.vibratoCents = vibratoOf(solo, notes, size_t(4 * rowSeconds * measureRate), r.heldLeadNotes);
@@ -272,29 +317,40 @@ bool measureModule(const std::vector<uint8_t>& bytes, musicreport& r, std::strin
 
 int worldOf(int order) { return order >= 4 && order <= 13 ? (order - 4) / 2 : -1; }
 
-std::vector<reportline> reportLines(const musicreport& r) {
-    auto line = [](const std::string& figure, const std::string& value, const std::string& target, bool met) {
-        reportline l;
-        l.figure = figure, l.value = value, l.target = target, l.met = met;
-        return l;
-    };
+namespace {
+
+reportline line(const std::string& figure, const std::string& value, const std::string& target, bool met) {
+    reportline l;
+    l.figure = figure, l.value = value, l.target = target, l.met = met;
+    return l;
+}
+
+// printf into a string of at most 95 characters.
+__attribute__((format(printf, 1, 2))) std::string printed(const char* format, ...) {
     char text[96];
-    std::vector<reportline> lines;
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(text, sizeof text, format, values);
+    va_end(values);
+    return text;
+}
+
+// The mix as a whole: loudness, peaks, balance, the lead, the intro.
+void mixLines(const musicreport& r, std::vector<reportline>& lines) {
     lines.push_back(line("integrated loudness, orders 0-14", fixed(r.integrated, 1, "LUFS"),
                          "-16 to -14 LUFS", r.integrated >= -16 && r.integrated <= -14));
-    std::snprintf(text, sizeof text, "%+.2f dBTP (samples %+.2f dBFS)", r.truePeak, r.samplePeak);
-    lines.push_back(line("true peak", text, "<= -1.0 dBTP, no sample at full scale",
-                         r.truePeak <= -1.0 && r.samplePeak < 0));
+    lines.push_back(line("true peak", printed("%+.2f dBTP (samples %+.2f dBFS)", r.truePeak, r.samplePeak),
+                         "<= -1.0 dBTP, no sample at full scale", r.truePeak <= -1.0 && r.samplePeak < 0));
     lines.push_back(line("loudness range of orders 4-13", fixed(r.rangeOfWorlds, 1, "LU"), ">= 3 LU",
                          r.rangeOfWorlds >= 3));
     lines.push_back(line("short-term max of orders 12-13 over the median of 4-11",
                          fixed(r.climaxLift, 1, "LU"), ">= 3 LU", r.climaxLift >= 3));
     lines.push_back(line("spread of the third-octave spectrum, orders 4-13", fixed(r.spectralSpread, 2, "dB"),
                          ">= 2.5 dB", r.spectralSpread >= 2.5));
-    std::snprintf(text, sizeof text, "%+.1f dB, below in %.0f %% of %d frames", r.leadOverRest,
-                  100 * r.leadBelowShare, r.leadFrames);
-    lines.push_back(line("lead over the rest in 350-1050 Hz", text, ">= +4 dB, below in < 15 %",
-                         r.leadOverRest >= 4 && r.leadBelowShare < 0.15));
+    lines.push_back(line("lead over the rest in 350-1050 Hz",
+                         printed("%+.1f dB, below in %.0f %% of %d frames", r.leadOverRest,
+                                 100 * r.leadBelowShare, r.leadFrames),
+                         ">= +4 dB, below in < 15 %", r.leadOverRest >= 4 && r.leadBelowShare < 0.15));
     lines.push_back(line("energy below 60 Hz relative to total", fixed(r.below60, 1, "dB"), "-10 to -7 dB",
                          r.below60 >= -10 && r.below60 <= -7));
     lines.push_back(line("500 Hz octave (354-707 Hz) relative to total", fixed(r.octave500, 1, "dB"),
@@ -303,24 +359,30 @@ std::vector<reportline> reportLines(const musicreport& r) {
                          ">= -8 dB", r.octave125 >= -8));
     lines.push_back(line("8-16 kHz octave relative to total", fixed(r.octave8k, 1, "dB"), "<= -22 dB",
                          r.octave8k <= -22));
-    std::snprintf(text, sizeof text, "+-%.1f cents (%d held notes)", r.vibratoCents, r.heldLeadNotes);
-    lines.push_back(line("lead vibrato depth", text, "<= +-15 cents", r.vibratoCents <= 15));
+    lines.push_back(line("lead vibrato depth",
+                         printed("+-%.1f cents (%d held notes)", r.vibratoCents, r.heldLeadNotes),
+                         "<= +-15 cents", r.vibratoCents <= 15));
     lines.push_back(line("last 0.5 s of order 14",
                          r.endRms <= -200 ? std::string("digital silence") : fixed(r.endRms, 1, "dBFS RMS"),
                          "< -50 dBFS RMS", r.endRms < -50));
-    std::snprintf(text, sizeof text, "%+.1f LUFS (order %d)", r.quietestIntro, r.quietestIntroOrder);
-    lines.push_back(line("quietest order of 0-3", text, ">= -20 LUFS", r.quietestIntro >= -20));
+    lines.push_back(line("quietest order of 0-3",
+                         printed("%+.1f LUFS (order %d)", r.quietestIntro, r.quietestIntroOrder),
+                         ">= -20 LUFS", r.quietestIntro >= -20));
+}
 
-    // the journey through the worlds
+// The journey through the worlds: each louder than the last, the breakdown and its build, the climax.
+void journeyLines(const musicreport& r, std::vector<reportline>& lines) {
     int flattest = 1;
     for (int w = 2; w < 4; ++w)
         if (r.worlds[w] - r.worlds[w - 1] < r.worlds[flattest] - r.worlds[flattest - 1]) flattest = w;
     const double step = r.worlds[flattest] - r.worlds[flattest - 1];
-    std::snprintf(text, sizeof text, "%.1f, %.1f, %.1f, %.1f LUFS", r.worlds[0], r.worlds[1], r.worlds[2],
-                  r.worlds[3]);
-    lines.push_back(line("worlds 0-3 (orders 4-11, 11 to row 32)", text, "rising", step > 0));
-    std::snprintf(text, sizeof text, "%+.2f LU (world %d over %d)", step, flattest, flattest - 1);
-    lines.push_back(line("smallest step from one world to the next", text, ">= +0.5 LU", step >= 0.5));
+    lines.push_back(
+        line("worlds 0-3 (orders 4-11, 11 to row 32)",
+             printed("%.1f, %.1f, %.1f, %.1f LUFS", r.worlds[0], r.worlds[1], r.worlds[2], r.worlds[3]),
+             "rising", step > 0));
+    lines.push_back(line("smallest step from one world to the next",
+                         printed("%+.2f LU (world %d over %d)", step, flattest, flattest - 1), ">= +0.5 LU",
+                         step >= 0.5));
     const double dip = r.breakdownBefore - r.breakdownLow, build = r.breakdownBuild - r.breakdownBefore;
     lines.push_back(
         line("breakdown: order 11 rows 32-47 under rows 0-31", fixed(dip, 1, "LU"), ">= 5 LU", dip >= 5));
@@ -333,8 +395,10 @@ std::vector<reportline> reportLines(const musicreport& r) {
     const double leadLift = r.leadOfWorld[4] - otherLead;
     lines.push_back(line("lead part in orders 12-13 over its loudest other world", fixed(leadLift, 1, "LU"),
                          ">= +1 LU", leadLift >= 1));
+}
 
-    // the worlds' own voices, the low end and the ear's most sensitive octave
+// The worlds' own voices, the low end and the ear's most sensitive octave, order by order.
+void voiceLines(const musicreport& r, std::vector<reportline>& lines) {
     std::string ranks;
     bool voiced = true;
     int worstKick = 4, lowestSub = 4;
@@ -349,28 +413,40 @@ std::vector<reportline> reportLines(const musicreport& r) {
     lines.push_back(line("rank of the world's voice among the parts, orders 4-13", ranks,
                          "1 or 2 in every order", voiced));
     const double kick = kickOverBass(r.orders[worstKick]);
-    std::snprintf(text, sizeof text, "%+.1f LU at worst (order %d)", kick, worstKick);
-    lines.push_back(
-        line("kick part against the bass, each order 4-13", text, "within +-4 LU", std::fabs(kick) <= 4));
-    std::snprintf(text, sizeof text, "%+.1f dB at least (order %d)", r.orders[lowestSub].below60, lowestSub);
-    lines.push_back(
-        line("energy below 60 Hz, each order 4-13", text, ">= -12 dB", r.orders[lowestSub].below60 >= -12));
+    lines.push_back(line("kick part against the bass, each order 4-13",
+                         printed("%+.1f LU at worst (order %d)", kick, worstKick), "within +-4 LU",
+                         std::fabs(kick) <= 4));
+    const double sub = r.orders[lowestSub].below60;
+    lines.push_back(line("energy below 60 Hz, each order 4-13",
+                         printed("%+.1f dB at least (order %d)", sub, lowestSub), ">= -12 dB", sub >= -12));
     lines.push_back(line("2-4 kHz octave relative to total, orders 4-13", fixed(r.octave2k, 1, "dB"),
                          "<= -16 dB", r.octave2k <= -16));
+}
 
-    // the ending
-    std::snprintf(text, sizeof text, "%.2f s (from %.2f s)", r.longestSilence, r.longestSilenceAt);
-    lines.push_back(
-        line("longest digital silence before order 15", text, "<= 0.3 s", r.longestSilence <= 0.3));
+// The ending: no silence before it, the last chord still sounding at row 60, then falling away.
+void endingLines(const musicreport& r, std::vector<reportline>& lines) {
+    lines.push_back(line("longest digital silence before order 15",
+                         printed("%.2f s (from %.2f s)", r.longestSilence, r.longestSilenceAt), "<= 0.3 s",
+                         r.longestSilence <= 0.3));
     lines.push_back(
         line("order 14 at row 60 (50 ms RMS)",
              r.endingAtRow60 <= -200 ? std::string("digital silence") : fixed(r.endingAtRow60, 1, "dBFS"),
              ">= -50 dBFS", r.endingAtRow60 >= -50));
     bool falls = r.endingFalls > 0 && r.endingFalls <= 0.3;
-    std::snprintf(text, sizeof text, "%.2f s before order 15", r.endingFalls);
-    lines.push_back(line("the ending falls below -50 dBFS (50 ms RMS)",
-                         r.endingFalls < 0 ? std::string("never") : std::string(text),
-                         "within the last 0.3 s", falls));
+    lines.push_back(
+        line("the ending falls below -50 dBFS (50 ms RMS)",
+             r.endingFalls < 0 ? std::string("never") : printed("%.2f s before order 15", r.endingFalls),
+             "within the last 0.3 s", falls));
+}
+
+}  // namespace
+
+std::vector<reportline> reportLines(const musicreport& r) {
+    std::vector<reportline> lines;
+    mixLines(r, lines);
+    journeyLines(r, lines);
+    voiceLines(r, lines);
+    endingLines(r, lines);
     return lines;
 }
 

@@ -59,9 +59,8 @@ section withArp(section s, arpstyle arp, int volume, int bars = 0xF) {
     return s;
 }
 
-std::vector<section> compose() {
-    std::vector<section> s;
-    // Title: the hit of row 4, then the motif over pads, bass and an arpeggio that opens.
+// Title: the hit of row 4, then the motif over pads, bass and an arpeggio that opens.
+void titleOrders(std::vector<section>& s) {
     s.push_back(withArp(make(0, {Am(), Am(), F(), F()}, drumsHit, bassStab, 48, "", 0), arpQuarters, 22));
     s.push_back(withArp(make(1, {C(), C(), G(), G()}, drumsIntroHats, bassHeld, 40,
                              "E-5:6 D-5:2 C-5:4 D-5:4 | C-5:16 | D-5:6 C-5:2 B-4:4 D-5:4 | D-5:16", 42),
@@ -74,9 +73,11 @@ std::vector<section> compose() {
     s.push_back(withArp(
         make(3, {C(), G(), Esus4(), E()}, drumsIntroFull, bassOffbeat, 44, "---:48 B-4:8 D-5:4 ---:4", 48),
         arpSixteenths, 20));
+}
 
-    // First world, the lantern night: the main theme over a straight beat, and the lantern bells swaying
-    // in eighths around it. The fewest parts of the worlds: no arpeggio, quiet pads.
+// First world, the lantern night: the main theme over a straight beat, and the lantern bells swaying
+// in eighths around it. The fewest parts of the worlds: no arpeggio, quiet pads.
+void lanternOrders(std::vector<section>& s) {
     section lantern = make(4, {Am(), F(), C(), G()}, drumsLantern, bassOffbeat, 26,
                            "E-5:6 D-5:2 C-5:4 D-5:4 | C-5:6 A-4:2 A-4:8 | "
                            "G-4:6 C-5:2 E-5:4 D-5:4 | D-5:10 ---:2 B-4:2 D-5:2",
@@ -91,9 +92,11 @@ std::vector<section> compose() {
     lantern.colour = colourBells, lantern.colourVolume = 25;
     lantern.bassLevel = -12;
     s.push_back(lantern);
+}
 
-    // Second world, the fair: D minor, the motif in threes over an oom-pah, a calliope's chords on every
-    // "pah" and its pick-ups, tambourine; the arpeggio in threes joins in order 7.
+// Second world, the fair: D minor, the motif in threes over an oom-pah, a calliope's chords on every
+// "pah" and its pick-ups, tambourine; the arpeggio in threes joins in order 7.
+void fairOrders(std::vector<section>& s) {
     section fair = make(6, {Dm(), Bb(), Gm(), A()}, drumsFair, bassOompah, 0,
                         "D-5:3 F-5:3 A-5:2 G-5:2 F-5:2 E-5:4 | D-5:3 F-5:3 D-5:2 C-5:8 | "
                         "A#4:3 D-5:3 G-5:2 F-5:2 D-5:2 A#4:4 | C#5:3 E-5:3 A-5:6 G-5:2 E-5:2",
@@ -109,9 +112,11 @@ std::vector<section> compose() {
     fair.bassLevel = -4;
     fair.arp = arpDotted, fair.arpVolume = 18;
     s.push_back(fair);
+}
 
-    // Third world, the snowy fir: wide and floating, half time, the widest register yet: a deep bass, the
-    // lead an octave lower, the pads open above it and a celesta falling through the chords on top.
+// Third world, the snowy fir: wide and floating, half time, the widest register yet: a deep bass, the
+// lead an octave lower, the pads open above it and a celesta falling through the chords on top.
+void snowOrders(std::vector<section>& s) {
     section snow = make(8, {F(), G(), Am(), C()}, drumsSnow, bassSub, 30,
                         "A-3:8 C-4:4 F-4:4 | D-4:8 B-3:4 G-3:4 | E-4:12 D-4:2 C-4:2 | G-3:8 C-4:4 E-4:4", 52);
     snow.padShift = 0;
@@ -124,11 +129,13 @@ std::vector<section> compose() {
     snow.bassLevel = -4;
     snow.colour = colourCelesta, snow.colourVolume = 40;
     s.push_back(snow);
+}
 
-    // Fourth world, the harbour: the descent, driven by the growling bass, an arpeggio pinging in
-    // sixteenths, shaker and the fullest beat yet. The second half of order 11 is the breakdown: no kick,
-    // no bass, the lead and the pads quiet over light claps, until a roll and the arpeggio build from
-    // row 48 into the climax.
+// Fourth world, the harbour: the descent, driven by the growling bass, an arpeggio pinging in
+// sixteenths, shaker and the fullest beat yet. The second half of order 11 is the breakdown: no kick,
+// no bass, the lead and the pads quiet over light claps, until a roll and the arpeggio build from
+// row 48 into the climax.
+void harbourOrders(std::vector<section>& s) {
     section harbour = make(10, {Am(), G(), F(), E()}, drumsHarbour, bassGrowl, 34,
                            "A-4:2 C-5:2 E-5:4 A-5:4 G-5:2 E-5:2 | G-5:4 F-5:2 D-5:2 B-4:4 D-5:4 | "
                            "F-5:4 E-5:2 C-5:2 A-4:4 C-5:4 | G#4:4 B-4:4 E-5:4 G#5:4",
@@ -144,9 +151,11 @@ std::vector<section> compose() {
     harbour.bassLevel = 4;
     harbour.breakdownRow = 32, harbour.quietVolume = 26;
     s.push_back(harbour);
+}
 
-    // Fifth world, the koi pond, the climax: the main theme a tone higher, doubled an octave down by the
-    // brass, brass stabs, the ride, everything playing; order 13 doubles the lead an octave up as well.
+// Fifth world, the koi pond, the climax: the main theme a tone higher, doubled an octave down by the
+// brass, brass stabs, the ride, everything playing; order 13 doubles the lead an octave up as well.
+void koiOrders(std::vector<section>& s) {
     section koi = make(12, {Bm(), G(), D(), A()}, drumsKoi, bassDrive, 24,
                        "F#5:6 E-5:2 D-5:4 E-5:4 | D-5:6 B-4:2 B-4:8 | "
                        "A-4:6 D-5:2 F#5:4 E-5:4 | E-5:10 ---:2 C#5:2 E-5:2",
@@ -166,9 +175,11 @@ std::vector<section> compose() {
     koi.doubles[0] = doubling{brassSound, -12, 38};
     koi.doubles[1] = doubling{leadSound, 12, 30};
     s.push_back(koi);
+}
 
-    // Credits: F and G, the dominant, and on row 40 home to A minor: the last chord, struck with its crash,
-    // rings to the end of the show.
+// Credits: F and G, the dominant, and on row 40 home to A minor: the last chord, struck with its crash,
+// rings to the end of the show; then order 15, where the show has ended.
+void creditsOrders(std::vector<section>& s) {
     section credits = make(14, {F(), G(), E(), Am()}, drumsOutro, bassHeld, 42,
                            "A-4:8 C-5:8 | B-4:8 D-5:4 B-4:4 | G#4:8 A-4:8", 54);
     credits.arp = arpEighths, credits.arpVolume = 18, credits.arpBars = 0x3;
@@ -177,6 +188,17 @@ std::vector<section> compose() {
     s.push_back(credits);
     // The show has ended: nothing plays, for players that play on.
     s.push_back(make(15, {chord{}, chord{}, chord{}, chord{}}, drumsNone, bassNone, 0, "", 0));
+}
+
+std::vector<section> compose() {
+    std::vector<section> s;
+    titleOrders(s);
+    lanternOrders(s);
+    fairOrders(s);
+    snowOrders(s);
+    harbourOrders(s);
+    koiOrders(s);
+    creditsOrders(s);
     return s;
 }
 
