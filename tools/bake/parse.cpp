@@ -169,6 +169,96 @@ bool rawPart(reader& r, sourceBody& b) {
     return true;
 }
 
+// palette  r g b  r g b ...: the world's colours, each value in 0..1.
+bool paletteLine(reader& r, int where, sourceWorld& out) {
+    std::vector<float> n = r.floats();
+    if (n.empty() || n.size() % 3) return r.fail(where, "palette needs r g b triples");
+    for (float v : n) {
+        if (v < 0 || v > 1) return r.fail(where, "palette values lie in 0..1");
+        out.palette.push_back(v);
+    }
+    return true;
+}
+
+// body NAME colour INDEX at X Y: a new body, its shapes on the lines after it.
+bool bodyLine(reader& r, int where, sourceWorld& out) {
+    sourceBody b;
+    b.line = where;
+    double colour;
+    float x = 0, y = 0;
+    if (!r.word(b.name, "a body name", where)) return false;
+    if (!r.keyword("colour", where) || !r.number(colour, "a colour index", where)) return false;
+    // The blob holds the index in one signed byte; larger values would not even fit an int.
+    if (!whole(colour) || colour < -1 || colour > 127)
+        return r.fail(where, "the colour index is -1 or a palette index, at most 127");
+    if (!r.keyword("at", where) || !r.single(x, "the position x", where) ||
+        !r.single(y, "the position y", where))
+        return false;
+    if (r.nextIsNumber()) return r.fail(r.line(), "'at' takes x and y only (z is 0)");
+    b.colour = (int)colour;
+    b.atX = x;
+    b.atY = y;
+    out.bodies.push_back(b);
+    return true;
+}
+
+bool isShape(const std::string& key) {
+    return key == "outline" || key == "hole" || key == "points" || key == "double" || key == "raw";
+}
+
+// outline, hole, points, double or raw: a shape of the last body.
+bool shapeLine(reader& r, int where, const std::string& key, sourceWorld& out) {
+    if (out.bodies.empty()) return r.fail(where, "'" + key + "' before any body");
+    sourceBody& b = out.bodies.back();
+    if (b.raw && key != "raw") return r.fail(where, "a raw body takes no '" + key + "'");
+    if (key == "outline") {
+        piece p;
+        p.first = (int)b.vertices.size();
+        if (!pairsOf(r, where, "outline", p.outline, 3)) return false;
+        b.vertices.insert(b.vertices.end(), p.outline.begin(), p.outline.end());
+        b.pieces.push_back(p);
+    } else if (key == "hole") {
+        if (b.pieces.empty()) return r.fail(where, "a hole needs an outline before it");
+        std::vector<point> h;
+        if (!pairsOf(r, where, "hole", h, 3)) return false;
+        b.pieces.back().holeFirst.push_back((int)b.vertices.size());
+        b.vertices.insert(b.vertices.end(), h.begin(), h.end());
+        b.pieces.back().holes.push_back(h);
+    } else if (key == "points") {
+        std::vector<point> d;
+        if (!pairsOf(r, where, "points", d, 1)) return false;
+        b.vertices.insert(b.vertices.end(), d.begin(), d.end());
+        b.points.insert(b.points.end(), d.begin(), d.end());
+    } else if (key == "double") {
+        b.twoSided = true;
+    } else {
+        if (b.raw) return r.fail(where, "a second 'raw' in one body");
+        if (!b.vertices.empty() || b.twoSided)
+            return r.fail(where, "a raw body takes no outlines, holes, points or 'double'");
+        b.raw = true;
+        if (!rawPart(r, b)) return false;
+    }
+    return true;
+}
+
+// What only the whole file shows: its name and palette, the bodies' count, colours and vertex counts.
+bool checkWorld(reader& r, bool sawPalette, const sourceWorld& out) {
+    if (out.name.empty()) return r.fail(1, "no 'world NAME' line");
+    if (!sawPalette) return r.fail(1, "no palette");
+    int entries = (int)out.palette.size() / 3;
+    if (out.bodies.size() > 127) return r.fail(out.bodies[127].line, "more than 127 bodies");
+    for (const sourceBody& b : out.bodies) {
+        if (b.colour >= entries)
+            return r.fail(b.line, "colour " + std::to_string(b.colour) + " is not in the palette of " +
+                                      std::to_string(entries) + " entries");
+        size_t v = b.raw ? b.rawData.x.size() : b.vertices.size();
+        if (v > 127)
+            return r.fail(b.line,
+                          "body '" + b.name + "' has " + std::to_string(v) + " vertices, at most 127");
+    }
+    return true;
+}
+
 }  // namespace
 
 bool parseWorld(const std::string& file, const std::string& text, sourceWorld& out, std::string& error) {
@@ -185,81 +275,18 @@ bool parseWorld(const std::string& file, const std::string& text, sourceWorld& o
         } else if (key == "palette") {
             if (sawPalette) return r.fail(where, "a second palette");
             sawPalette = true;
-            std::vector<float> n = r.floats();
-            if (n.empty() || n.size() % 3) return r.fail(where, "palette needs r g b triples");
-            for (float v : n) {
-                if (v < 0 || v > 1) return r.fail(where, "palette values lie in 0..1");
-                out.palette.push_back(v);
-            }
+            if (!paletteLine(r, where, out)) return false;
         } else if (key == "body") {
-            sourceBody b;
-            b.line = where;
-            double colour;
-            float x = 0, y = 0;
-            if (!r.word(b.name, "a body name", where)) return false;
-            if (!r.keyword("colour", where) || !r.number(colour, "a colour index", where)) return false;
-            // The blob holds the index in one signed byte; larger values would not even fit an int.
-            if (!whole(colour) || colour < -1 || colour > 127)
-                return r.fail(where, "the colour index is -1 or a palette index, at most 127");
-            if (!r.keyword("at", where) || !r.single(x, "the position x", where) ||
-                !r.single(y, "the position y", where))
-                return false;
-            if (r.nextIsNumber()) return r.fail(r.line(), "'at' takes x and y only (z is 0)");
-            b.colour = (int)colour;
-            b.atX = x;
-            b.atY = y;
-            out.bodies.push_back(b);
-        } else if (key == "outline" || key == "hole" || key == "points" || key == "double" || key == "raw") {
-            if (out.bodies.empty()) return r.fail(where, "'" + key + "' before any body");
-            sourceBody& b = out.bodies.back();
-            if (b.raw && key != "raw") return r.fail(where, "a raw body takes no '" + key + "'");
-            if (key == "outline") {
-                piece p;
-                p.first = (int)b.vertices.size();
-                if (!pairsOf(r, where, "outline", p.outline, 3)) return false;
-                b.vertices.insert(b.vertices.end(), p.outline.begin(), p.outline.end());
-                b.pieces.push_back(p);
-            } else if (key == "hole") {
-                if (b.pieces.empty()) return r.fail(where, "a hole needs an outline before it");
-                std::vector<point> h;
-                if (!pairsOf(r, where, "hole", h, 3)) return false;
-                b.pieces.back().holeFirst.push_back((int)b.vertices.size());
-                b.vertices.insert(b.vertices.end(), h.begin(), h.end());
-                b.pieces.back().holes.push_back(h);
-            } else if (key == "points") {
-                std::vector<point> d;
-                if (!pairsOf(r, where, "points", d, 1)) return false;
-                b.vertices.insert(b.vertices.end(), d.begin(), d.end());
-                b.points.insert(b.points.end(), d.begin(), d.end());
-            } else if (key == "double") {
-                b.twoSided = true;
-            } else {
-                if (b.raw) return r.fail(where, "a second 'raw' in one body");
-                if (!b.vertices.empty() || b.twoSided)
-                    return r.fail(where, "a raw body takes no outlines, holes, points or 'double'");
-                b.raw = true;
-                if (!rawPart(r, b)) return false;
-            }
+            if (!bodyLine(r, where, out)) return false;
+        } else if (isShape(key)) {
+            if (!shapeLine(r, where, key, out)) return false;
         } else {
             double v;
             if (asNumber(key, v)) return r.fail(where, "a number '" + key + "' where a keyword belongs");
             return r.fail(where, "unknown keyword '" + key + "'");
         }
     }
-    if (out.name.empty()) return r.fail(1, "no 'world NAME' line");
-    if (!sawPalette) return r.fail(1, "no palette");
-    int entries = (int)out.palette.size() / 3;
-    if (out.bodies.size() > 127) return r.fail(out.bodies[127].line, "more than 127 bodies");
-    for (const sourceBody& b : out.bodies) {
-        if (b.colour >= entries)
-            return r.fail(b.line, "colour " + std::to_string(b.colour) + " is not in the palette of " +
-                                      std::to_string(entries) + " entries");
-        size_t v = b.raw ? b.rawData.x.size() : b.vertices.size();
-        if (v > 127)
-            return r.fail(b.line,
-                          "body '" + b.name + "' has " + std::to_string(v) + " vertices, at most 127");
-    }
-    return true;
+    return checkWorld(r, sawPalette, out);
 }
 
 bool parseCameras(const std::string& file, const std::string& text, std::vector<float>& table,
