@@ -46,9 +46,9 @@ struct ending {
     std::string err;
 };
 
-// The tool started with standard error into a pipe (null stdoutPath: to a pipe read away too), a
-// word of the shell's redirections applied in the child: stdoutPath a file to write standard
-// output into ("/dev/full"), closeStderr to start it without standard error.
+// The tool started with standard error into a pipe, and standard output into another (read away
+// too) or, with stdoutPath, into that file ("/dev/full"); environment's NAME=VALUE entries set in
+// the child.
 struct running {
     pid_t pid = -1;
     int err = -1, out = -1;

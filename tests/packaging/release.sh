@@ -53,6 +53,19 @@ skip() {
 [ -f "$deb" ] || fail "no package $deb"
 [ -f "$archive" ] || fail "no archive $archive"
 
+# Waits, ten looks a second for 90 s at most, until a tenth of the screen is the grey 0.7 of a
+# running frame of the show show_pid; fails when the show ends first or the grey never comes.
+await_grey() {
+  local share
+  for _ in $(seq 900); do
+    share=$("$probe" share 179 179 179 1) || fail "cannot read the screen"
+    awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' && return 0
+    kill -0 "$show_pid" 2>/dev/null || fail "the show ended before it drew"
+    sleep 0.1
+  done
+  fail "only $share of the screen is the show's grey"
+}
+
 # Runs a command line as the user nobody in a login shell, so with the PATH and environment that
 # /etc/profile gives every user; DISPLAY and the audio driver are handed over.
 user_prefix() {
@@ -251,13 +264,7 @@ case "$case_name" in
     (cd / && exec env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 "$top/paperlantern") >"$work/out" 2>"$work/err" &
     show_pid=$!
     "$probe" await-window "paper lantern" "$show_pid" 90 >/dev/null || fail "no window of the show appeared"
-    for _ in $(seq 900); do  # the grey 0.7 of a running frame
-      share=$("$probe" share 179 179 179 1) || fail "cannot read the screen"
-      awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' && break
-      kill -0 "$show_pid" 2>/dev/null || fail "the show ended before it drew"
-      sleep 0.1
-    done
-    awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' || fail "only $share of the screen is the show's grey"
+    await_grey
     kill -TERM "$show_pid"
     wait "$show_pid"
     status=$?
@@ -315,13 +322,7 @@ case "$case_name" in
       3) fail "the show ended before its window appeared" ;;
       *) fail "no window appeared" ;;
     esac
-    for _ in $(seq 900); do  # the grey 0.7 of a running frame
-      share=$("$probe" share 179 179 179 1) || fail "cannot read the screen"
-      awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' && break
-      kill -0 "$show_pid" 2>/dev/null || fail "the show ended before it drew"
-      sleep 0.1
-    done
-    awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' || fail "only $share of the screen is the show's grey"
+    await_grey
     sleep 2  # a short stretch of the show
     kill -0 "$show_pid" 2>/dev/null || fail "the show ended by itself"
     kill -TERM "$show_pid"
