@@ -1,10 +1,6 @@
 // The world scenes of orders 4–13: five worlds, two orders each, cut between camera views on
-// fixed rows. Row 30 (rows 20 and 40 in order 11) falls between two scenes' windows and draws no
-// world. Every block starts from the identity with culling, blending, texturing and depth test off.
-//
-// A scene's first frame restarts its world's clock, so its camera paths run from time 0; the
-// reveal scenes also append three keys to the world's reveal track, so its bodies appear one after
-// another over 1.9 s from that frame on.
+// fixed rows, as the scene table below lays them out. Every block starts from the identity with
+// culling, blending, texturing and depth test off.
 #include "effects/effects.h"
 #include "music/music.h"
 #include "platform/platform.h"
@@ -30,8 +26,8 @@ static void drawDriftingGrid(float drift) {
 static void asFound(const world&) {}
 static void fromIdentity(const world&) { glLoadIdentity(); }
 static void slowTurn(const world& w) {
-    glRotatef((showTime - w.startTime) * 0.4f, 0, 1, 0);
-}  // 0.4° a second
+    glRotatef((showTime - w.startTime) * 0.4f, 0, 1, 0);  // 0.4° a second
+}
 static void pushedForward(const world&) { glTranslatef(0, 0, 1.2f); }  // toward the viewer
 static void dolly(const world& w) {
     glLoadIdentity();

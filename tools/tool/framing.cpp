@@ -83,10 +83,11 @@ void readFrame(std::vector<uint8_t>& rgba) {
 
 // The same frame once more with every scene world emptied: what the picture is without them.
 void drawWithoutWorlds() {
-    int counts[5];
-    for (int i = 0; i < 5; i++) counts[i] = sceneWorlds[i].bodyCount, sceneWorlds[i].bodyCount = 0;
+    int counts[sceneWorldCount];
+    for (int i = 0; i < sceneWorldCount; i++)
+        counts[i] = sceneWorlds[i].bodyCount, sceneWorlds[i].bodyCount = 0;
     directFrame();
-    for (int i = 0; i < 5; i++) sceneWorlds[i].bodyCount = counts[i];
+    for (int i = 0; i < sceneWorldCount; i++) sceneWorlds[i].bodyCount = counts[i];
 }
 
 const char* kindName(framingkind k) {

@@ -44,7 +44,7 @@ int run(int argc, char** argv) {
                 "bytes", "cameras");
     worldRow("overlay", overlayContent, overlayContent.positions);
     worldRow("glyph", glyphContent, sceneContent[4].positions);  // the glyphs read scene 4's positions
-    for (int i = 0; i < 5; i++) worldRow(sceneContent[i].name, sceneContent[i], sceneContent[i].positions);
+    for (const builtinWorld& scene : sceneContent) worldRow(scene.name, scene, scene.positions);
 
     world glyphs;
     loadWorld(glyphs, glyphContent.blob, glyphContent.scales, glyphContent.palette,
