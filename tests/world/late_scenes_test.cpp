@@ -102,15 +102,17 @@ TEST(lateScenes, palettesAreTheShowsToTheDigit) {
 
 // Each world within the extent its scenes frame, in blob units: world 2 within the rows the
 // feedback strips of order 8 show (y up to 24 at its 0.6 from the eye, so the star is not cut
-// off); world 4 within what order 13 can turn 0.8 in front of the eye without reaching it.
+// off); world 3 a panorama wide enough for the slide of order 10 to keep finding harbour on the
+// right; world 4 within what order 13 can turn 0.8 in front of the eye without reaching it (its x;
+// the turn leaves y as it is).
 TEST(lateScenes, everyVertexLiesInTheFramedExtent) {
     struct extent {
         int world;
         float left, right, bottom, top;
     } extents[] = {
         {2, -195, 195, -155, 30},
-        {3, -130, 130, -100, 80},
-        {4, -199, 199, -150, 150},
+        {3, -215, 350, -105, 62},
+        {4, -190, 190, -200, 210},
     };
     for (const extent& e : extents) {
         const world& w = loaded(e.world);
@@ -165,15 +167,62 @@ TEST(lateScenes, worldTwoTurnsAboutItsMiddle) {
     EXPECT_NEAR(moment / area, 0.0, 0.02 * (x1 - x0));  // the middle of its area within 2 % of its width
 }
 
-// Head-on, every piece shows: none lies wholly, or nearly, under pieces that are nearer.
+// Whether body i has a twin: another body with the same offset and corners, drawn twice so that
+// the pulsing style, which scales the two out of step, always shows one of them at a good size.
+bool hasTwin(const world& w, int i) {
+    const body& b = w.bodies[i];
+    for (int k = 0; k < w.bodyCount; k++) {
+        const body& o = w.bodies[k];
+        if (k == i || o.vertexCount < 3 || o.position.x != b.position.x || o.position.y != b.position.y)
+            continue;
+        // the outline's corners: the first vertices of both (a twin may have a hole the other lacks)
+        int n = std::min(b.vertexCount, o.vertexCount), same = 0;
+        for (int j = 0; j < n; j++)
+            same += std::fabs(o.vertices[j].x - b.vertices[j].x) < 0.5f &&
+                    std::fabs(o.vertices[j].y - b.vertices[j].y) < 0.5f;
+        if (same >= n / 2) return true;
+    }
+    return false;
+}
+
+// Head-on, every piece shows: none lies wholly, or nearly, under pieces that are nearer, but for
+// the twin of a piece drawn twice.
 TEST(lateScenes, everyBodyShowsHeadOn) {
     for (int index : {2, 3, 4}) {
         const world& w = loaded(index);
         for (int i = 0; i < w.bodyCount; i++) {
-            if (w.bodies[i].faceCount == 0) continue;
+            if (w.bodies[i].faceCount == 0 || hasTwin(w, i)) continue;
             EXPECT_GE(visibleShare(w, i), 0.25f) << "world " << index << " body " << i;
         }
     }
+}
+
+// World 4's pool is drawn twice, water and rim each in two bodies a quarter turn apart: in the
+// pulsing style body k scales by |sin(5t + k)| + 0.2, so the larger of a pair is never below
+// 0.2 + sin(45 degrees), and the pool shows at nine tenths of its size or more.
+TEST(lateScenes, thePoolIsDrawnTwiceAQuarterTurnApart) {
+    const world& w = loaded(4);
+    const double pi = 3.14159265358979;
+    int twins = 0;
+    for (int i = 0; i < w.bodyCount; i++)
+        for (int k = i + 1; k < w.bodyCount; k++) {
+            const body &a = w.bodies[i], &b = w.bodies[k];
+            if (a.vertexCount < 12 || a.vertexCount != b.vertexCount || a.position.x != b.position.x)
+                continue;
+            bool same = true;
+            for (int j = 0; j < a.vertexCount && same; j++)
+                same = std::fabs(a.vertices[j].x - b.vertices[j].x) < 0.5f;
+            if (!same) continue;
+            twins++;
+            double apart = std::fmod(double(k - i), pi);
+            EXPECT_NEAR(apart, pi / 2, 0.2) << "bodies " << i << " and " << k;
+            double least = 1;
+            for (double t = 0; t < pi; t += 0.01)
+                least =
+                    std::min(least, std::max(std::fabs(std::sin(t + i)), std::fabs(std::sin(t + k))) + 0.2);
+            EXPECT_GE(least, 0.85) << "bodies " << i << " and " << k;
+        }
+    EXPECT_EQ(twins, 2) << "the water and the rim";
 }
 
 // Two pieces that overlap are ordered by the depth buffer alone: their half depths must differ
