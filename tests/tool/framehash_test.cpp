@@ -79,7 +79,8 @@ std::string fileWith(const std::string& text) {
 TEST(framehash, aPrintedListingReadsBackAsItWas) {
     listing l = sample(25);
     std::string text = printed(l);
-    EXPECT_NE(text.find("\nmodule 982117 97cacc7daef3656f\nfps 60\nchannels rgb\n0 0000000000001000 0 0\n"),
+    EXPECT_NE(text.find("\nmodule 982117 97cacc7daef3656f\nfps 60\nsize 1024x768\nchannels rgb\n"
+                        "0 0000000000001000 0 0\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\n24 0000000000001018 2 4\naudio 44100 000000000000feed\n"), std::string::npos)
@@ -90,6 +91,20 @@ TEST(framehash, aPrintedListingReadsBackAsItWas) {
     ASSERT_TRUE(readListing(path.c_str(), back, why)) << why;
     std::remove(path.c_str());
     EXPECT_EQ(printed(back), text);
+
+    // Of another size; and as listings without a size line were made: 1024 x 768.
+    l.width = 1440;
+    l.height = 1080;
+    text = printed(l);
+    EXPECT_NE(text.find("\nsize 1440x1080\n"), std::string::npos) << text;
+    EXPECT_FALSE(compareListings(back, l).comparable) << "frames of two sizes are not compared";
+    path = fileWith(text.erase(text.find("size 1440x1080\n"), 15));
+    ASSERT_TRUE(readListing(path.c_str(), back, why)) << why;
+    std::remove(path.c_str());
+    EXPECT_EQ(back.width, 1024);
+    EXPECT_EQ(back.height, 768);
+    l.width = 1024;
+    l.height = 768;
 
     // With the alpha channel, and as listings without a channels line were made: all four.
     l.alpha = true;

@@ -94,6 +94,7 @@ void printListing(FILE* out, const listing& l) {
     std::fprintf(out, "# paperlantern-tool hashes: frame, hash of its pixels, order and row heard\n");
     std::fprintf(out, "module %" PRId64 " %016" PRIx64 "\n", l.moduleBytes, l.moduleHash);
     std::fprintf(out, "fps %d\n", l.fps);
+    std::fprintf(out, "size %dx%d\n", l.width, l.height);
     std::fprintf(out, "channels %s\n", l.alpha ? "rgba" : "rgb");
     for (const framehash& f : l.frames)
         std::fprintf(out, "%d %016" PRIx64 " %d %d\n", f.frame, f.hash, f.order, f.row);
@@ -150,6 +151,12 @@ bool readListing(const char* path, listing& l, std::string& why) {
         } else if (first == "fps") {
             ok = bool(words >> l.fps) && l.fps > 0;
             haveFps = ok;
+        } else if (first == "size") {
+            std::string size;
+            char x = 0, end = 0;
+            ok = bool(words >> size) &&
+                 std::sscanf(size.c_str(), "%d%c%d%c", &l.width, &x, &l.height, &end) == 3 && x == 'x' &&
+                 l.width > 0 && l.height > 0;
         } else if (first == "channels") {
             std::string channels;
             ok = bool(words >> channels) && (channels == "rgb" || channels == "rgba");
@@ -193,6 +200,13 @@ comparison compareListings(const listing& before, const listing& after) {
         c.comparable = false;
         c.why = "the two runs have different frame rates (" + std::to_string(before.fps) + " and " +
                 std::to_string(after.fps) + " fps)";
+        return c;
+    }
+    if (before.width != after.width || before.height != after.height) {
+        c.comparable = false;
+        c.why = "the two runs drew frames of different sizes (" + std::to_string(before.width) + "x" +
+                std::to_string(before.height) + " and " + std::to_string(after.width) + "x" +
+                std::to_string(after.height) + ")";
         return c;
     }
     if (before.alpha != after.alpha) {

@@ -45,13 +45,14 @@ public:
     uint64_t moduleHash = 0;
     int64_t moduleBytes = 0;
     int fps = 0;
-    bool alpha = false;             // the hashes include the alpha channel
-    std::vector<framehash> frames;  // frame 0, 1, 2, … of the show
+    int width = 1024, height = 768;  // of the frames hashed (listings without a size line: 1024 x 768)
+    bool alpha = false;              // the hashes include the alpha channel
+    std::vector<framehash> frames;   // frame 0, 1, 2, … of the show
     uint64_t audioHash = 0;
     int64_t audioFrames = 0;  // stereo frames at 44100 Hz
 };
 
-// Prints the listing: a comment line, "module BYTES HASH", "fps N", "channels rgb" (or rgba),
+// Prints the listing: a comment line, "module BYTES HASH", "fps N", "size WxH", "channels rgb" (or rgba),
 // "FRAME HASH ORDER ROW" per frame, "audio FRAMES HASH". Hashes are 16 hexadecimal digits.
 void printListing(FILE* out, const listing& l);
 // Reads a listing printed by printListing; false with why set (the line and what is wrong in it).
@@ -59,7 +60,7 @@ bool readListing(const char* path, listing& l, std::string& why);
 
 // How two listings of the same module and frame rate differ, or that they do not.
 struct comparison {
-    bool comparable = true;  // false: another module, frame rate or channels (why says which)
+    bool comparable = true;  // false: another module, frame rate, size or channels (why says which)
     std::string why;
     int framesCompared = 0;
     std::vector<int> differing;  // frames whose hashes differ, ascending

@@ -76,11 +76,11 @@ void hearFrame(int frame, void* user) {
 
 // The whole show run with every frame and the audio hashed into r.result. Returns 0 or the status
 // beginRun failed with.
-int hashShow(const char* module, const std::string& path, int fps, hashrun& r) {
+int hashShow(const char* module, const std::string& path, int fps, const framesize& size, hashrun& r) {
     startProgress(r.bar, showFrames(r.timeline, fps), fps);
     setFrameSink(hashFrame, &r);
     setAudioSink(hashAudio, &r);
-    int status = beginRun(hashesCommand, module, path, fps);
+    int status = beginRun(hashesCommand, module, path, fps, size);
     if (status == 0) {
         setReadbackLag(true);  // frame n is read back and hashed while frame n + 1 is drawn
         framehooks hooks;
@@ -104,6 +104,7 @@ int run(int argc, char** argv) {
     const char* compared[2] = {nullptr, nullptr};
     int fps = 60;
     bool alpha = false;
+    framesize size;
     const option options[] = {
         textOption("-o", "FILE", "write the listing to FILE instead of standard output", output),
         textOption("--against", "FILE",
@@ -116,17 +117,21 @@ int run(int argc, char** argv) {
                      "picture, so a change may alter it and still draw the same frames",
                      alpha),
         wholeOption("--fps", "N", "frames a second, 1 to 240 (default 60)", fps, 1, 240),
+        sizeOption(size),
+        scaleOption(size),
+        multisampleOption(size.multisample),
         moduleOption(module),
     };
     int status = 0;
     if (!readArguments(hashesCommand, options, argc, argv, status)) return status;
     if (compared[0]) {
-        if (module || output || against || alpha)
+        if (module || output || against || alpha || size.given)
             return badArgument(hashesCommand, "--compare reads two listings and runs nothing; it takes no",
                                module    ? "--module"
                                : output  ? "-o"
                                : against ? "--against"
-                                         : "--rgba");
+                               : alpha   ? "--rgba"
+                                         : size.given);
         return compareFiles(compared[0], compared[1]);
     }
 
@@ -136,6 +141,8 @@ int run(int argc, char** argv) {
     r.timeline = showTimeline(path.c_str(), &why, timelineCapSeconds);
     if (r.timeline.empty()) return refuseModule(hashesCommand, module, path, why);
     r.result.fps = fps;
+    r.result.width = size.width;
+    r.result.height = size.height;
     r.result.alpha = alpha;
     if (const char* unread = hashModule(path, r.result))
         return refuseModule(hashesCommand, module, path, unread);
@@ -159,7 +166,7 @@ int run(int argc, char** argv) {
         }
         out = listing.file;
     }
-    if (int status = hashShow(module, path, fps, r)) return status;
+    if (int status = hashShow(module, path, fps, size, r)) return status;
 
     if (output || !against) printListing(out, r.result);
     if (output)
@@ -177,10 +184,11 @@ int run(int argc, char** argv) {
 const command hashesCommand = {
     "hashes",
     "one hash per frame and one for the audio; compares two runs",
-    "usage: paperlantern-tool hashes [--fps N] [--module PATH] [--rgba] [-o FILE] [--against FILE]\n"
+    "usage: paperlantern-tool hashes [--fps N] [--size WxH | --scale S] [--module PATH] [--rgba] [-o FILE]\n"
+    "                               [--against FILE]\n"
     "       paperlantern-tool hashes --compare BEFORE AFTER\n",
     "Runs the whole show deterministically on the offscreen backend, as capture does, and prints a\n"
-    "listing: the module played (its size and hash), the frame rate, one line per frame of the show,\n"
+    "listing: the module played (its size and hash), the frame rate and size, one line per frame,\n"
     "'FRAME HASH ORDER ROW' (the hash of the frame's red, green and blue bytes as read back, the\n"
     "order and row heard while it was drawn), and one line for the whole audio, 'audio FRAMES\n"
     "HASH'. Two listings that agree mean every frame is the same to the byte and so is the sound:\n"
@@ -188,6 +196,6 @@ const command hashesCommand = {
     "kept aside.\n",
     "A comparison prints 'identical: ...' and exits with 0, or the differing frames as ranges with\n"
     "their times, positions and scene windows and exits with 1. A listing of another module, frame\n"
-    "rate or channels is refused (status 2) before the run starts. A progress bar on standard error\n"
+    "rate, size or channels is refused (status 2) before the run starts. A progress bar on standard error\n"
     "when it is a terminal.\n",
     run};
