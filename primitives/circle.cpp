@@ -75,15 +75,31 @@ static void sendQuad(const vertex& a, const vertex& b, const vertex& c, const ve
     glVertex3f(d.x, d.y, 0);
 }
 
+static void sendTriangle(const vertex& a, const vertex& b, const vertex& c) {
+    glVertex3f(a.x, a.y, 0);
+    glVertex3f(b.x, b.y, 0);
+    glVertex3f(c.x, c.y, 0);
+}
+
+// The plain segments, each the quad outer i, outer i + 1, inner i + 1, inner i. GL draws a quad
+// as two triangles, the first of them outer i, outer i + 1 and an inner corner; when the inner
+// radius is 0 both inner corners are the centre and the second triangle has no area, so a disc is
+// sent as the first triangles alone: the same fragments, half the triangles.
 static void sendPlainSegments(circle& ring, int count) {
-    for (int i = 0; i < count; i++)
-        sendQuad(ring.outerRing[i], ring.outerRing[i + 1], ring.innerRing[i + 1], ring.innerRing[i]);
+    if (ring.innerRadius == 0.0f) {
+        glBegin(GL_TRIANGLES);
+        for (int i = 0; i < count; i++)
+            sendTriangle(ring.outerRing[i], ring.outerRing[i + 1], ring.innerRing[i]);
+    } else {
+        glBegin(GL_QUADS);
+        for (int i = 0; i < count; i++)
+            sendQuad(ring.outerRing[i], ring.outerRing[i + 1], ring.innerRing[i + 1], ring.innerRing[i]);
+    }
+    glEnd();
 }
 
 void drawSolidImmediate(circle& ring, float fraction) {
-    glBegin(GL_QUADS);
     sendPlainSegments(ring, segmentsDrawn(ring, fraction));
-    glEnd();
 }
 
 void drawSolid(circle& ring, float fraction) {
@@ -104,9 +120,7 @@ void drawSolid(circle& ring, float fraction) {
 void drawFeathered(circle& ring, float fraction) {
     int count = segmentsDrawn(ring, fraction);
     glDisable(GL_BLEND);
-    glBegin(GL_QUADS);
     sendPlainSegments(ring, count);
-    glEnd();
 
     // Colour + alpha is 0.7 at both ends of each band: the fringes scale what lies under them by 0.7.
     glEnable(GL_BLEND);
