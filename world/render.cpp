@@ -4,6 +4,7 @@
 // Every flat body becomes a prism along z of half depth h = depthBias + 0.07: its triangles at
 // z - h (back) and z + h (front), its side quads in half its colour. Edges and prisms are
 // recorded into display lists the first time a body is drawn and replayed from then on.
+#include "world/edges.h"
 #include "world/world.h"
 
 #include <GL/gl.h>
@@ -64,22 +65,30 @@ void drawMarkers(world& w, const body& b, int i, float t) {
     }
 }
 
-// The edges of the back triangle, then those of the front one, for every face; no colour.
+// The edges of the back triangle, then those of the front one, for every face; no colour. An edge
+// two faces share is recorded once, as the first face has it: the edges draw opaque black, smooth and
+// without the depth test, and a smooth line covers the same pixels drawn from either end, so the
+// second copy wrote nothing new. (Lines without smoothing need not: the title's previews, drawn
+// that way, change when their shared edges go once.)
 void recordOutline(const world& w, body& b) {
     float h = halfDepth(b);
     b.outlineList = listname(glGenLists(1));
     glNewList(b.outlineList, GL_COMPILE);
     glBegin(GL_LINES);
+    edgeset met;
     for (int f = 0; f < b.faceCount; f++) {
-        const vertex& a = b.vertices[b.faces[f].a];
-        const vertex& bb = b.vertices[b.faces[f].b];
-        const vertex& c = b.vertices[b.faces[f].c];
-        edge(w, a, bb, -h);
-        edge(w, bb, c, -h);
-        edge(w, c, a, -h);
-        edge(w, a, bb, h);
-        edge(w, bb, c, h);
-        edge(w, c, a, h);
+        const face& fc = b.faces[f];
+        bool ab = firstMeeting(met, fc.a, fc.b), bc = firstMeeting(met, fc.b, fc.c),
+             ca = firstMeeting(met, fc.c, fc.a);
+        const vertex& a = b.vertices[fc.a];
+        const vertex& bb = b.vertices[fc.b];
+        const vertex& c = b.vertices[fc.c];
+        if (ab) edge(w, a, bb, -h);
+        if (bc) edge(w, bb, c, -h);
+        if (ca) edge(w, c, a, -h);
+        if (ab) edge(w, a, bb, h);
+        if (bc) edge(w, bb, c, h);
+        if (ca) edge(w, c, a, h);
     }
     glEnd();
     glEndList();
