@@ -53,13 +53,13 @@ void drawMarkers(world& w, const body& b, int i, float t) {
         float dz = parity == 0 ? -(h / 2.0f) : h / 2.0f;
         for (int j = parity; j < b.vertexCount; j += 2) {
             const vertex& v = b.vertices[j];
+            // One push for the written two: the translation, scale and turn land on the top of the
+            // stack in the same order, and one pop leaves it as both pops did.
             glPushMatrix();
             glTranslatef(v.x * w.scale, v.y * w.scale, v.z * w.scale + dz);
-            glPushMatrix();
             glScalef(s, s, 1.0f);
             if (w.markerSpin != 0.0f) glRotatef(-w.markerSpin, 0.0f, 1.0f, 0.0f);
             drawSolid(w.marker, 1.0f);
-            glPopMatrix();
             glPopMatrix();
         }
     }
