@@ -163,15 +163,21 @@ TEST(bench, floorTablesTheSampledFramesAgainstTheirGeometryRedrawn) {
     int rows = 0;
     while (std::getline(in, line)) {
         std::istringstream fields(line.substr(22));
-        int frames = 0, triangles = 0, lines = 0;
-        double frameMedian, frameMost, floorMedian, floorMost, heaviest, itsFloor;
-        fields >> frames >> triangles >> lines >> frameMedian >> frameMost >> floorMedian >> floorMost >>
-            heaviest >> itsFloor;
+        int frames = 0, triangles = 0, lines = 0, leanTriangles = 0, leanLines = 0;
+        double frameMedian, frameMost, floorMedian, floorMost, leanMedian, leanMost, heaviest, itsFloor,
+            itsLean;
+        fields >> frames >> triangles >> lines >> leanTriangles >> leanLines >> frameMedian >> frameMost >>
+            floorMedian >> floorMost >> leanMedian >> leanMost >> heaviest >> itsFloor >> itsLean;
         ASSERT_FALSE(fields.fail()) << line;
         EXPECT_GT(frames, 0) << line;
         EXPECT_GT(floorMedian, 0.0) << line;
         EXPECT_LE(floorMedian, floorMost) << line;
+        EXPECT_GT(leanMedian, 0.0) << line;
+        EXPECT_LE(leanMedian, leanMost) << line;
         EXPECT_GT(triangles, 0) << "the black frame at least: " << line;
+        EXPECT_GT(leanTriangles, 0) << line;
+        EXPECT_LE(leanTriangles, triangles) << line;
+        EXPECT_LE(leanLines, lines) << line;
         if (line.rfind("order 7 ", 0) == 0) {
             EXPECT_GT(triangles, 5000) << "discs and prisms: " << line;
         }

@@ -42,7 +42,8 @@ struct costs {
     std::vector<double> cpu, gl, bare;        // milliseconds, one per frame
     std::vector<double> work;                 // processor milliseconds of all threads, one per frame
     std::vector<double> floorFrame, floorMs;  // --floor: sampled frames' cpu + gl, and their floors
-    std::vector<int> floorTriangles, floorLines;
+    std::vector<double> leanMs;               // the lean floors: the floors without what draws nothing
+    std::vector<int> floorTriangles, floorLines, leanTriangles, leanLines;
     int64_t allocations = 0;        // the show's own, after the first second
     int64_t driverAllocations = 0;  // everyone else's (the GL driver's), after the first second
     int framesCounted = 0;          // frames after the first second
@@ -232,8 +233,11 @@ void recordFrame(int frame, void* user) {
         if (t->floor.ms >= 0) {
             c->floorFrame.push_back(t->t2 - t->t0);
             c->floorMs.push_back(t->floor.ms);
+            c->leanMs.push_back(t->floor.leanMs);
             c->floorTriangles.push_back(t->floor.triangles);
             c->floorLines.push_back(t->floor.lines);
+            c->leanTriangles.push_back(t->floor.leanTriangles);
+            c->leanLines.push_back(t->floor.leanLines);
         }
         if (frame >= t->fps) {
             c->allocations += allocated;
@@ -273,23 +277,30 @@ void printTimes(const timing& t, const framesize& size, int samples, double star
 void printFloors(const timing& t) {
     std::printf(
         "\nthe floor, every %d frames: each sampled frame's triangles and lines drawn again from vertex\n"
-        "buffers, one call per kind; beside it the frame itself (cpu + gl) and the heaviest frame\n\n",
+        "buffers, one call per kind; the lean floor the same without what draws nothing (triangles\n"
+        "without area, lines of no length, every repeat of a line, what lies off the drawable); beside\n"
+        "them the frame itself (cpu + gl), and the heaviest frame's counts and times\n\n",
         t.floorEvery);
-    std::printf("%-22s %6s  %7s %6s  %-15s  %-15s  %-22s\n", "", "", "", "", "frame ms", "floor ms",
-                "heaviest frame");
-    std::printf("%-22s %6s  %7s %6s  %7s %7s  %7s %7s  %7s %7s %6s\n", "window", "frames", "tris", "lines",
-                "median", "most", "median", "most", "frame", "floor", "ratio");
+    std::printf("%-22s %6s  %-29s  %-15s  %-15s  %-15s  %-29s\n", "", "", "heaviest frame: floor, lean",
+                "frame ms", "floor ms", "lean floor ms", "heaviest frame ms");
+    std::printf("%-22s %6s  %7s %6s %7s %6s  %7s %7s  %7s %7s  %7s %7s  %7s %7s %7s %6s\n", "window",
+                "frames", "tris", "lines", "tris", "lines", "median", "most", "median", "most", "median",
+                "most", "frame", "floor", "lean", "ratio");
     for (int i = 0; i <= sceneWindowCount; i++) {
         const costs& c = i < sceneWindowCount ? t.windows[size_t(i)] : t.all;
         if (c.floorMs.empty()) continue;
         std::string name = lowerCase(i < sceneWindowCount ? sceneWindows[i].label : "WHOLE SHOW");
         size_t heaviest =
             size_t(std::max_element(c.floorFrame.begin(), c.floorFrame.end()) - c.floorFrame.begin());
-        spread frameSpread = spreadOf(c.floorFrame), floorSpread = spreadOf(c.floorMs);
-        std::printf("%-22s %6zu  %7d %6d  %7.2f %7.2f  %7.2f %7.2f  %7.2f %7.2f %5.2fx\n", name.c_str(),
-                    c.floorMs.size(), c.floorTriangles[heaviest], c.floorLines[heaviest], frameSpread.median,
-                    frameSpread.worst, floorSpread.median, floorSpread.worst, c.floorFrame[heaviest],
-                    c.floorMs[heaviest], c.floorFrame[heaviest] / c.floorMs[heaviest]);
+        spread frameSpread = spreadOf(c.floorFrame), floorSpread = spreadOf(c.floorMs),
+               leanSpread = spreadOf(c.leanMs);
+        std::printf(
+            "%-22s %6zu  %7d %6d %7d %6d  %7.2f %7.2f  %7.2f %7.2f  %7.2f %7.2f  %7.2f %7.2f %7.2f %5.2fx\n",
+            name.c_str(), c.floorMs.size(), c.floorTriangles[heaviest], c.floorLines[heaviest],
+            c.leanTriangles[heaviest], c.leanLines[heaviest], frameSpread.median, frameSpread.worst,
+            floorSpread.median, floorSpread.worst, leanSpread.median, leanSpread.worst,
+            c.floorFrame[heaviest], c.floorMs[heaviest], c.leanMs[heaviest],
+            c.floorFrame[heaviest] / c.floorMs[heaviest]);
     }
 }
 
@@ -353,7 +364,9 @@ int run(int argc, char** argv) {
         wholeOption("--floor", "N",
                     "every N frames, also the frame's floor: its triangles and lines as GL's feedback mode "
                     "reports them, drawn again from vertex buffers in one call per kind with the depth test "
-                    "and 4-pixel smooth lines; a table of the sampled frames against their floors follows",
+                    "and 4-pixel smooth lines; and its lean floor, the same without what draws nothing "
+                    "(triangles without area, lines of no length, repeats of a line, whatever lies off the "
+                    "drawable); a table of the sampled frames against their floors follows",
                     t.floorEvery, 1, 100000),
         textOption("--marks", "FILE",
                    "write each frame's start (seconds on the monotonic clock) and its window number to FILE, "

@@ -13,8 +13,8 @@
 namespace {
 
 std::vector<GLfloat> feedback(size_t(1) << 23);  // 32 MB: the heaviest frames report about 4 MB
-std::vector<GLfloat> triangles, lines;           // x, y, z, r, g, b, a per vertex, window coordinates
-GLuint buffers[2] = {0, 0};
+floorgeometry geometry;
+GLuint buffers[4] = {0, 0, 0, 0};
 PFNGLGENBUFFERSPROC genBuffers;
 PFNGLDELETEBUFFERSPROC deleteBuffers;
 PFNGLBINDBUFFERPROC bindBuffer;
@@ -26,37 +26,6 @@ double nowMs() {
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
 }
 
-const int vertexFloats = 7;  // GL_3D_COLOR in RGBA mode
-
-// Sorts the feedback records into triangles (polygons fanned) and lines.
-void sort(int count) {
-    triangles.clear();
-    lines.clear();
-    for (int i = 0; i < count;) {
-        GLfloat token = feedback[size_t(i++)];
-        const GLfloat* v = feedback.data() + i;
-        if (token == GL_POLYGON_TOKEN) {
-            int n = int(feedback[size_t(i++)]);
-            v = feedback.data() + i;
-            for (int k = 1; k + 1 < n; k++)
-                for (int corner : {0, k, k + 1})
-                    triangles.insert(triangles.end(), v + corner * vertexFloats,
-                                     v + (corner + 1) * vertexFloats);
-            i += n * vertexFloats;
-        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-            lines.insert(lines.end(), v, v + 2 * vertexFloats);
-            i += 2 * vertexFloats;
-        } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
-                   token == GL_COPY_PIXEL_TOKEN) {
-            i += vertexFloats;
-        } else if (token == GL_PASS_THROUGH_TOKEN) {
-            i += 1;
-        } else {
-            break;  // not a record: stop rather than misread
-        }
-    }
-}
-
 void draw(GLuint buffer, const std::vector<GLfloat>& data, GLenum mode) {
     if (data.empty()) return;
     bindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -64,6 +33,22 @@ void draw(GLuint buffer, const std::vector<GLfloat>& data, GLenum mode) {
     glVertexPointer(3, GL_FLOAT, vertexFloats * sizeof(GLfloat), nullptr);
     glColorPointer(4, GL_FLOAT, vertexFloats * sizeof(GLfloat), reinterpret_cast<void*>(3 * sizeof(GLfloat)));
     glDrawArrays(mode, 0, GLsizei(data.size() / vertexFloats));
+}
+
+// Clears the frame and draws the triangles, then the lines as most of the show's are (4 picture
+// pixels wide and smooth), from vertex buffers; the milliseconds to glFinish.
+double redraw(const std::vector<GLfloat>& tris, const std::vector<GLfloat>& segments, GLuint* pair,
+              float width) {
+    glFinish();
+    double start = nowMs();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_LINE_SMOOTH);
+    draw(pair[0], tris, GL_TRIANGLES);
+    glEnable(GL_LINE_SMOOTH);
+    glLineWidth(width);
+    draw(pair[1], segments, GL_LINES);
+    glFinish();
+    return nowMs() - start;
 }
 
 }  // namespace
@@ -75,7 +60,7 @@ floorcost measureFloor() {
         deleteBuffers = (PFNGLDELETEBUFFERSPROC)address("glDeleteBuffers");
         bindBuffer = (PFNGLBINDBUFFERPROC)address("glBindBuffer");
         bufferData = (PFNGLBUFFERDATAPROC)address("glBufferData");
-        genBuffers(2, buffers);
+        genBuffers(4, buffers);
     }
     floorcost f;
     glFeedbackBuffer(GLsizei(feedback.size()), GL_3D_COLOR, feedback.data());
@@ -83,9 +68,11 @@ floorcost measureFloor() {
     directFrame();
     int count = glRenderMode(GL_RENDER);
     if (count < 0) return f;  // overflowed
-    sort(count);
-    f.triangles = int(triangles.size() / (3 * vertexFloats));
-    f.lines = int(lines.size() / (2 * vertexFloats));
+    sortFeedback(feedback.data(), count, drawableWidth(), drawableHeight(), geometry);
+    f.triangles = int(geometry.triangles.size() / (3 * vertexFloats));
+    f.lines = int(geometry.lines.size() / (2 * vertexFloats));
+    f.leanTriangles = int(geometry.leanTriangles.size() / (3 * vertexFloats));
+    f.leanLines = int(geometry.leanLines.size() / (2 * vertexFloats));
 
     // Window coordinates straight through: x and y in pixels, z in 0..1 as the depth test saw it.
     GLint viewport[4];
@@ -102,20 +89,15 @@ floorcost measureFloor() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glFinish();
 
-    double start = nowMs();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    draw(buffers[0], triangles, GL_TRIANGLES);
-    glEnable(GL_LINE_SMOOTH);  // the lines as most of the show's are: 4 pixels wide and smooth
-    glLineWidth(4.0f * float(viewport[2]) / float(displayWidth));
-    draw(buffers[1], lines, GL_LINES);
-    glFinish();
-    f.ms = nowMs() - start;
+    float lineWidth = 4.0f * float(viewport[2]) / float(displayWidth);
+    f.ms = redraw(geometry.triangles, geometry.lines, buffers, lineWidth);
+    f.leanMs = redraw(geometry.leanTriangles, geometry.leanLines, buffers + 2, lineWidth);
 
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -129,6 +111,6 @@ floorcost measureFloor() {
 }
 
 void releaseFloor() {
-    if (buffers[0]) deleteBuffers(2, buffers);
-    buffers[0] = buffers[1] = 0;
+    if (buffers[0]) deleteBuffers(4, buffers);
+    for (GLuint& b : buffers) b = 0;
 }
