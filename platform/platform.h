@@ -37,6 +37,9 @@ int endSignal();
 const char* bundlePath();
 // The show's own module, Contents/Resources/TUNDRAS.XM below bundlePath().
 std::string bundleModulePath();
+// Milliseconds since the process was started (its exec), to the kernel's clock tick (10 ms where it
+// counts 100 a second); -1 where the kernel does not say.
+double msSinceExec();
 
 // The drawable openDisplay made: its render scale s and its sides, 1024 s and 768 s to the nearest
 // whole pixel (platform/scale.h). Scale 1, 1024 × 768, while no display is open.

@@ -78,15 +78,15 @@ TEST(bench, tablesEveryWindowAndAccountsForEveryFrame) {
     toolResult r = runTool({"bench", "--module", modules + "/fast.xm"});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line :
-         {"start-up (display, worlds, module): ", "bare frame (clear and glFinish): median ",
-          "allocations per frame after the first second: "})
+         {"start-up (display, worlds, warm-up, module): ", " ms after exec\n",
+          "bare frame (clear and glFinish): median ", "allocations per frame after the first second: "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
     std::istringstream in(r.out.substr(r.out.find("\nwindow ")));
     std::string line;
     std::getline(in, line);
     std::getline(in, line);  // the column names
     int rows = 0, frames = 0, whole = -1;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line) && !line.empty()) {
         size_t x = line.find("x ");  // the ratio columns
         ASSERT_NE(x, std::string::npos) << line;
         std::istringstream fields(line.substr(22));
@@ -101,6 +101,27 @@ TEST(bench, tablesEveryWindowAndAccountsForEveryFrame) {
     }
     EXPECT_EQ(rows, windows + 1);  // and the rows between two scenes
     EXPECT_EQ(whole, frames);
+
+    // The hitches: every window's first and worst frame against its median, each row's frames as above.
+    size_t hitches = r.out.find("\nhitches: ");
+    ASSERT_NE(hitches, std::string::npos) << r.out;
+    std::istringstream table(r.out.substr(r.out.find("\nwindow ", hitches)));
+    std::getline(table, line);
+    std::getline(table, line);
+    int hitchRows = 0, hitchFrames = 0;
+    while (std::getline(table, line) && !line.empty()) {
+        std::istringstream fields(line.substr(22));
+        int n = 0;
+        double median, first, worst;
+        fields >> n >> median >> first >> worst;
+        ASSERT_FALSE(fields.fail()) << line;
+        EXPECT_LE(median, worst) << line;
+        EXPECT_LE(first, worst) << line;
+        hitchFrames += n;
+        hitchRows++;
+    }
+    EXPECT_EQ(hitchRows, windows + 1);
+    EXPECT_EQ(hitchFrames, whole);
     // still agrees: the show's last frame can be had, the next one is past its end.
     toolResult late = runTool({"still", "--at", std::to_string(whole / 60.0 + 0.001), "-o",
                                freshFolder("bench"), "--module", modules + "/fast.xm"});

@@ -188,6 +188,7 @@ struct timing {
     int64_t allocationsBefore = 0, anywhereBefore = 0;
     double w0 = 0, t0 = 0, t1 = 0, t2 = 0, w2 = 0;
     floorcost floor;
+    double firstPresented = -1;  // ms after exec
 };
 
 bool startClocks(int, void* user) {
@@ -217,6 +218,7 @@ void finishFrame(int frame, void* user) {
 // The frame's allocations and the bare frame beside it, then everything put in its window.
 void recordFrame(int frame, void* user) {
     auto* t = static_cast<timing*>(user);
+    if (frame == 0) t->firstPresented = msSinceExec();
     int64_t allocated = allocationsMade() - t->allocationsBefore;
     int64_t driverAllocated = allocationsAnywhere() - t->anywhereBefore - allocated;
     // The bare frame, in the same run: a clear and a glFinish, nothing drawn and nothing presented.
@@ -256,7 +258,8 @@ void printTimes(const timing& t, const framesize& size, int samples, double star
                 double(size.scale), scaledLength(displayWidth, size.scale),
                 scaledLength(displayHeight, size.scale),
                 samples ? "4 samples per pixel" : "no multisampling");
-    std::printf("start-up (display, worlds, module): %.1f ms\n", startUp);
+    std::printf("start-up (display, worlds, module): %.1f ms; the first frame presented %.0f ms after exec\n",
+                startUp, t.firstPresented);
     std::printf("bare frame (clear and glFinish): median %.3f ms, p99 %.3f ms\n", bareMedian,
                 spreadOf(all.bare).p99);
     std::printf(
@@ -272,6 +275,36 @@ void printTimes(const timing& t, const framesize& size, int samples, double star
         printRow(lowerCase(sceneWindows[i].label).c_str(), t.windows[size_t(i)], bareMedian);
     printRow("between scenes", t.windows.back(), bareMedian);
     printRow("whole show", all, bareMedian);
+}
+
+// A window's frames against their median: its first frame (the one that meets the window's state
+// first), its worst, and how many pass three times the median, in wall-clock time (cpu + gl) and in
+// work (processor time of all threads, which a busy machine does not stretch).
+void printHitchRow(const char* name, const costs& c) {
+    if (c.cpu.empty()) return;
+    std::vector<double> whole = sums(c);
+    double median = spreadOf(whole).median, workMedian = spreadOf(c.work).median;
+    auto over = [](const std::vector<double>& v, double limit) {
+        return std::count_if(v.begin(), v.end(), [&](double x) { return x > limit; });
+    };
+    double worst = *std::max_element(whole.begin(), whole.end());
+    double worstWork = *std::max_element(c.work.begin(), c.work.end());
+    std::printf("%-22s %6zu  %7.2f %7.2f %7.2f  %6.1fx %6.1fx %6ld   %7.2f  %6.1fx %6.1fx %6ld\n", name,
+                whole.size(), median, whole.front(), worst, whole.front() / median, worst / median,
+                long(over(whole, 3 * median)), workMedian, c.work.front() / workMedian,
+                worstWork / workMedian, long(over(c.work, 3 * workMedian)));
+}
+
+void printHitches(const timing& t) {
+    std::printf(
+        "\nhitches: each window's first and worst frame against the window's median frame, and the\n"
+        "frames over 3 x that median; in wall-clock time (cpu + gl) and in work\n\n");
+    std::printf("%-22s %6s  %-46s   %-31s\n", "", "", "frame ms (cpu + gl)", "work ms");
+    std::printf("%-22s %6s  %7s %7s %7s  %7s %7s %6s   %7s  %7s %7s %6s\n", "window", "frames", "median",
+                "first", "worst", "first", "worst", "> 3x", "median", "first", "worst", "> 3x");
+    for (int i = 0; i < sceneWindowCount; i++)
+        printHitchRow(lowerCase(sceneWindows[i].label).c_str(), t.windows[size_t(i)]);
+    printHitchRow("between scenes", t.windows.back());
 }
 
 void printFloors(const timing& t) {
@@ -344,6 +377,7 @@ int timeShow(const char* module, const std::string& path, const char* marksPath,
             return 1;
         }
     printTimes(t, size, samples, startUp);
+    printHitches(t);
     if (t.floorEvery) printFloors(t);
     return 0;
 }
@@ -402,6 +436,8 @@ const command benchCommand = {
     "share of frames late for 60 Hz (cpu + gl over 16.7 ms); the allocations the show's own code\n"
     "makes per frame after the first second (those of the GL driver, which compiles shaders as new\n"
     "states appear, are counted apart); and the start-up time. Times but work are wall-clock.\n"
+    "A second table sets each window's first and worst frame against its median: a frame over three\n"
+    "times it is a hitch.\n"
     "A progress bar runs on standard error when it is a terminal, drawn between the frames' clocks.\n",
     nullptr,
     run};
