@@ -33,6 +33,10 @@ inline bool showIsOver(int order, int ended, double heardMs) {
     return order >= showEndOrder || ended != 0 || heardMs >= showMusicCapSeconds * 1000;
 }
 
+// The show's warm-up draws a few frames at positions of its own before the music starts: while an
+// order of 0 or more is set here, musicOrder and musicRow answer it and musicEnded 0, in every
+// backend and whatever the music does; an order of -1 gives them back to the music.
+void setRehearsalPosition(int order, int row);
 // The live backend opens the sound device on a helper thread and waits for it a few seconds at
 // most ("Error initializing output device." after that); meanwhile it calls test about every 10 ms
 // on the calling thread, and once test answers nonzero startMusic leaves at once and returns ""

@@ -17,6 +17,7 @@
 #include "music/live.h"
 #include "music/module.h"
 #include "music/music.h"
+#include "music/rehearsal.h"
 #include "music/serverlatency.h"
 
 #include <SDL.h>
@@ -219,6 +220,6 @@ double musicHeardMs() {
     return frame < 0 ? -1 : double(frame) * 1000.0 / musicSampleRate;
 }
 
-int musicOrder() { return heardNow().order; }
-int musicRow() { return heardNow().row; }
-int musicEnded() { return heardNow().ended; }
+int musicOrder() { return rehearsing.order >= 0 ? rehearsing.order : heardNow().order; }
+int musicRow() { return rehearsing.order >= 0 ? rehearsing.row : heardNow().row; }
+int musicEnded() { return rehearsing.order >= 0 ? 0 : heardNow().ended; }

@@ -3,6 +3,7 @@
 #include "music/module.h"
 #include "music/music.h"
 #include "music/offline.h"
+#include "music/rehearsal.h"
 
 #include <cmath>
 #include <string>
@@ -77,16 +78,19 @@ void renderMusicToNow() {
 }
 
 int musicOrder() {
+    if (rehearsing.order >= 0) return rehearsing.order;
     renderMusicToNow();
     return playing.order;
 }
 
 int musicRow() {
+    if (rehearsing.order >= 0) return rehearsing.row;
     renderMusicToNow();
     return playing.row;
 }
 
 int musicEnded() {
+    if (rehearsing.order >= 0) return 0;
     renderMusicToNow();
     return playing.endFrame >= 0 && playing.rendered >= playing.endFrame;
 }

@@ -1,6 +1,7 @@
 // Scripted music backend: no audio; the position is whatever the test last set.
 // Before startMusic and after stopMusic both queries yield -1, as with a real player.
 #include "music/music.h"
+#include "music/rehearsal.h"
 #include "music/scripted.h"
 
 static int started = 0;
@@ -28,9 +29,9 @@ void stopMusic() {
     clock = nullptr;
 }
 
-int musicOrder() { return started ? order : -1; }
-int musicRow() { return started ? row : -1; }
-int musicEnded() { return ended; }
+int musicOrder() { return rehearsing.order >= 0 ? rehearsing.order : started ? order : -1; }
+int musicRow() { return rehearsing.order >= 0 ? rehearsing.row : started ? row : -1; }
+int musicEnded() { return rehearsing.order >= 0 ? 0 : ended; }
 double musicHeardMs() {
     if (!started) return -1;
     if (heardSet) return heardMs;

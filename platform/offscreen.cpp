@@ -47,6 +47,7 @@ struct offscreendisplay {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLSurface surface = EGL_NO_SURFACE;
     EGLContext context = EGL_NO_CONTEXT;
+    EGLConfig config = nullptr;  // the pbuffer's
     float scale = 1;
     int width = displayWidth, height = displayHeight, samples = 0;
     gllimits limits;  // what the GL and EGL allow a drawable
@@ -81,6 +82,14 @@ struct offscreendisplay {
     PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC renderbufferStorageMultisample = nullptr;
     PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+    // The warm-up's drawable while it draws (beginRehearsal): a small pbuffer of the same config,
+    // with a multisampled framebuffer of its size where the show's has one. The show's own sizes and
+    // samples wait in shows meanwhile.
+    EGLSurface rehearsal = EGL_NO_SURFACE;
+    struct drawable {
+        int width, height;
+        GLuint framebuffer, colour, depthStencil;
+    } shows = {};
 };
 static offscreendisplay pbuffer;
 
@@ -207,6 +216,7 @@ const char* openDisplay() {
     }
     if (!eglMakeCurrent(pbuffer.display, pbuffer.surface, pbuffer.surface, pbuffer.context))
         return failed("cannot make the context current");
+    pbuffer.config = config;
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
     bool wanted = multisampling && pbuffer.scale >= multisampleScale && limits.samples >= multisampleCount;
@@ -215,7 +225,54 @@ const char* openDisplay() {
     return nullptr;
 }
 
+bool beginRehearsal() {
+    offscreendisplay& d = pbuffer;
+    if (d.context == EGL_NO_CONTEXT || d.rehearsal != EGL_NO_SURFACE) return false;
+    const EGLint attributes[] = {EGL_WIDTH, 64, EGL_HEIGHT, 48, EGL_NONE};
+    d.rehearsal = eglCreatePbufferSurface(d.display, d.config, attributes);
+    if (d.rehearsal == EGL_NO_SURFACE) return false;
+    if (!eglMakeCurrent(d.display, d.rehearsal, d.rehearsal, d.context)) {
+        eglDestroySurface(d.display, d.rehearsal);
+        d.rehearsal = EGL_NO_SURFACE;
+        eglMakeCurrent(d.display, d.surface, d.surface, d.context);
+        return false;
+    }
+    d.shows = {d.width, d.height, d.samplesFramebuffer, d.samplesColour, d.samplesDepthStencil};
+    d.width = 64;
+    d.height = 48;
+    if (d.shows.framebuffer) {
+        d.samplesFramebuffer = d.samplesColour = d.samplesDepthStencil = 0;
+        if (!makeSamples()) {  // a drawable of another kind would not do
+            d.samples = multisampleCount;
+            endRehearsal();
+            return false;
+        }
+    }
+    return true;
+}
+
+void endRehearsal() {
+    offscreendisplay& d = pbuffer;
+    if (d.rehearsal == EGL_NO_SURFACE) return;
+    int samples = d.samples;
+    if (d.shows.framebuffer) deleteSamples();
+    d.samples = samples;
+    eglMakeCurrent(d.display, d.surface, d.surface, d.context);
+    eglDestroySurface(d.display, d.rehearsal);
+    d.rehearsal = EGL_NO_SURFACE;
+    d.width = d.shows.width;
+    d.height = d.shows.height;
+    d.samplesFramebuffer = d.shows.framebuffer;
+    d.samplesColour = d.shows.colour;
+    d.samplesDepthStencil = d.shows.depthStencil;
+    if (d.samplesFramebuffer) {
+        d.samples = multisampleCount;
+        d.bindFramebuffer(GL_FRAMEBUFFER, d.samplesFramebuffer);
+    }
+}
+
 void closeDisplay() {
+    endRehearsal();
     if (pbuffer.context != EGL_NO_CONTEXT) {
         flushFrames();
         if (pbuffer.packBuffers[0]) pbuffer.deleteBuffers(2, pbuffer.packBuffers);

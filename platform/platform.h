@@ -51,6 +51,13 @@ int drawableSamples();
 // Null, or one line on why the drawable is smaller than the display called for (a software renderer,
 // a GL limit) and which scale it uses instead: the program prints it.
 const char* drawableNote();
+// The show's warm-up draws into a small drawable of the same kind as the show's own (the same
+// formats and samples, so the GL makes for its frames what it makes for the show's), cheap to fill:
+// true when it is current; false where the platform has none, or none could be had (the show then
+// does not warm up). endRehearsal gives it back and makes the show's own drawable current again. The
+// GL state and objects stay as the warm-up leaves them; the viewport is not changed.
+bool beginRehearsal();
+void endRehearsal();
 // Makes what the show drew so far readable by glCopyTexImage2D and glReadPixels; nothing where the
 // drawable is not multisampled (its samples are resolved into a plain framebuffer that reads read,
 // until the next present).

@@ -59,6 +59,14 @@ struct livedisplay {
     int escapeHeld = 0, escapePressed = 0;
     int buttonsHeld = 0, buttonPressed = 0;
     int quitRequested = 0;  // the window's close
+    // The warm-up's drawable, while it draws (beginRehearsal): framebuffers of the show's formats
+    // and samples, 64 × 48 pixels, in the show's place (so readyForCopy resolves them); the show's
+    // own wait in shows.
+    bool rehearsing = false;
+    struct drawable {
+        GLuint framebuffer, colourBuffer, depthStencilBuffer, resolved, resolvedColour;
+        int width, height;
+    } shows = {};
 };
 static livedisplay live;
 
@@ -318,10 +326,45 @@ static void deleteDrawable() {
     }
 }
 
+static void takeDrawable(const livedisplay::drawable& d) {
+    live.framebuffer = d.framebuffer;
+    live.colourBuffer = d.colourBuffer;
+    live.depthStencilBuffer = d.depthStencilBuffer;
+    live.resolved = d.resolved;
+    live.resolvedColour = d.resolvedColour;
+    live.width = d.width;
+    live.height = d.height;
+}
+
+bool beginRehearsal() {
+    livedisplay& d = live;
+    if (!d.context || d.rehearsing) return false;
+    d.shows = {d.framebuffer, d.colourBuffer, d.depthStencilBuffer, d.resolved, d.resolvedColour,
+               d.width,       d.height};
+    takeDrawable({0, 0, 0, 0, 0, 64, 48});
+    if (!buildDrawable()) {
+        takeDrawable(d.shows);
+        fbo.bindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+        return false;
+    }
+    d.rehearsing = true;
+    return true;
+}
+
+void endRehearsal() {
+    livedisplay& d = live;
+    if (!d.rehearsing) return;
+    deleteDrawable();
+    takeDrawable(d.shows);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    d.rehearsing = false;
+}
+
 // Whatever the display holds given back in the reverse order of openDisplay, at any point of it,
 // and the state reset as a whole. The audio, if any, plays on: it is the music's.
 static void releaseDisplay() {
     if (live.context) {
+        endRehearsal();
         deleteDrawable();
         SDL_GL_MakeCurrent(live.window, nullptr);
         SDL_GL_DeleteContext(live.context);

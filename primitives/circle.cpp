@@ -102,18 +102,21 @@ void drawSolidImmediate(circle& ring, float fraction) {
     sendPlainSegments(ring, segmentsDrawn(ring, fraction));
 }
 
+void recordList(circle& ring) {
+    if (ring.displayList != noList) return;
+    // Geometry only: each replay takes the colour current at the call.
+    ring.displayList = listname(glGenLists(1));
+    glNewList(ring.displayList, GL_COMPILE);
+    drawSolidImmediate(ring, 1.0f);
+    glEndList();
+}
+
 void drawSolid(circle& ring, float fraction) {
     if (fraction != 1.0f) {
         drawSolidImmediate(ring, fraction);
         return;
     }
-    if (ring.displayList == noList) {
-        // Geometry only: each replay takes the colour current at the call.
-        ring.displayList = listname(glGenLists(1));
-        glNewList(ring.displayList, GL_COMPILE);
-        drawSolidImmediate(ring, 1.0f);
-        glEndList();
-    }
+    recordList(ring);
     glCallList(ring.displayList);
 }
 

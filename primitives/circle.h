@@ -36,6 +36,8 @@ void setRadii(circle& ring, float outer, float inner);
 int segmentsDrawn(const circle& ring, float fraction);
 // Plain ring in the current colour; a full draw (fraction exactly 1) replays the display list.
 void drawSolid(circle& ring, float fraction);
+// Records the full ring's list as the first full draw would, if it has none; draws nothing.
+void recordList(circle& ring);
 // Plain ring in the current colour, always immediate.
 void drawSolidImmediate(circle& ring, float fraction);
 // Plain ring unblended, then multiplying-blend fringes; ends with blending off,

@@ -35,7 +35,10 @@ void directFrame() {
 
     followHeardMusic();
     showTime = (float(clockMs()) - musicStartMs) / 1000.0f;
+    drawFrame();
+}
 
+void drawFrame() {
     // The stencil (which only the world renderer uses, and clears itself) is cleared with depth: the
     // two share one buffer, and a depth clear that keeps the stencil costs a pass of its own.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

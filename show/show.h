@@ -23,6 +23,20 @@ void endShow();
 // Draws one whole frame into the back buffer; raises exitRequested where the show ends (showIsOver:
 // order 15 or a later one heard, the module's end, 20 minutes of a module that reaches neither).
 void directFrame();
+// What directFrame does once it has read the clocks: the frame of the position heard, at showTime
+// (the clear colour as the previous frame's time left it).
+void drawFrame();
+
+// The warm-up, run by startShow between a first set-up of the state and its inverse: frames of every
+// scene window and of every effect the cues start, drawn at positions of their own into the
+// platform's small rehearsal drawable, so that the GL has made what they need (the programs behind
+// its fixed function and the shaders it compiles for each state, the copy into the feedback
+// texture) before the show's first frame. Each world draws only its first bodies: the states are
+// theirs, and the frames cost little.
+void rehearseShow();
+// Whether startShow warms up (default yes; tests that start many shows may leave it out).
+void setWarmUp(int on);
+int warmUpWanted();
 
 // The blocks of the script, in the order directFrame tests them.
 void titleBlock();       // orders 0–3

@@ -30,7 +30,9 @@ static void load(world& w, const builtinWorld& content, const float* positions) 
     loadWorld(w, content.blob, content.scales, content.palette, positions);
 }
 
-const char* startShow(const char* modulePath) {
+// The state of the show's start: the GL state every scene relies on, the feedback texture, the
+// worlds, the effects' window, the flags, the background key.
+static void setUpShow() {
     renderScale = drawableScale();  // the drawable is (1024 s) × (768 s): the show's numbers times s
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glMatrixMode(GL_PROJECTION);
@@ -51,6 +53,17 @@ const char* startShow(const char* modulePath) {
     showEffects.previewEnd = 5.0f;
     onceFlags.fill(0);
     addKey(backgroundTrack, 0.7f, 0.0f);
+}
+
+const char* startShow(const char* modulePath) {
+    setUpShow();
+    if (warmUpWanted()) {
+        rehearseShow();
+        endShow();  // the music has not started: everything the rehearsal changed goes back
+        setUpShow();
+        for (int i = 0; i < 5; i++) prepareLists(sceneWorlds[i]);
+        prepareGlyphs(glyphWorld);
+    }
 
     setMusicGiveUp(endRequested);  // a device slow to open does not hold up an end signal or a close
     if (const char* why = startMusic(modulePath, exactClockMs)) {

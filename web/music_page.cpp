@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include "music/music.h"
+#include "music/rehearsal.h"
 #include "web/page.h"
 #include "web/soundtrack.h"
 
@@ -71,16 +72,20 @@ static const soundtrackrow* position() {
 }
 
 int musicOrder() {
+    if (rehearsing.order >= 0) return rehearsing.order;
     const soundtrackrow* r = position();
     return r ? r->order : -1;
 }
 
 int musicRow() {
+    if (rehearsing.order >= 0) return rehearsing.row;
     const soundtrackrow* r = position();
     return r ? r->row : -1;
 }
 
-int musicEnded() { return soundtrackEndFrame >= 0 && framesHeard() >= soundtrackEndFrame; }
+int musicEnded() {
+    return rehearsing.order < 0 && soundtrackEndFrame >= 0 && framesHeard() >= soundtrackEndFrame;
+}
 
 double musicHeardMs() {
     double f = framesHeard();

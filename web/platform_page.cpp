@@ -123,4 +123,7 @@ int drawableWidth() { return width; }
 int drawableHeight() { return height; }
 int drawableSamples() { return samples; }
 const char* drawableNote() { return note.empty() ? nullptr : note.c_str(); }
+// The page has no warm-up: its GL layer draws every state with one shader pair, made as it starts.
+bool beginRehearsal() { return false; }
+void endRehearsal() {}
 void readyForCopy() {}  // WebGL resolves a multisampled canvas for the copy itself

@@ -16,6 +16,7 @@ void releaseLists(world& w) {
     for (int i = 0; i < w.bodyCount; i++) {
         releaseList(w.bodies[i].solidList);
         releaseList(w.bodies[i].outlineList);
+        releaseList(w.bodies[i].spareOutline);
     }
     releaseLists(w.marker);
 }

@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -70,10 +71,10 @@ void drawMarkers(world& w, const body& b, int i, float t) {
 // without the depth test, and a smooth line covers the same pixels drawn from either end, so the
 // second copy wrote nothing new. (Lines without smoothing need not: the title's previews, drawn
 // that way, change when their shared edges go once.)
-void recordOutline(const world& w, body& b) {
+void recordOutline(const world& w, body& b, listname& list) {
     float h = halfDepth(b);
-    b.outlineList = listname(glGenLists(1));
-    glNewList(b.outlineList, GL_COMPILE);
+    list = listname(glGenLists(1));
+    glNewList(list, GL_COMPILE);
     glBegin(GL_LINES);
     edgeset met;
     for (int f = 0; f < b.faceCount; f++) {
@@ -171,6 +172,15 @@ int applyStyle(int style, float k, float t) {
 
 void restartClock(world& w, float showTime) { w.startTime = showTime; }
 
+void prepareLists(world& w) {
+    for (int i = 0; i < w.bodyCount; i++) {
+        body& b = w.bodies[i];
+        if (b.solidList == noList) recordSolid(w, b);
+        if (b.outlineList == noList && b.spareOutline == noList) recordOutline(w, b, b.spareOutline);
+    }
+    recordList(w.marker);
+}
+
 void renderWithCamera(world& w, float showTime, int cameraIndex) {
     if (w.startTime == -1.0f) w.startTime = showTime;
     float t = showTime - w.startTime;  // the camera runs on the scene's own clock
@@ -243,7 +253,12 @@ void renderWorld(world& w, float showTime) {
             drawMarkers(w, b, i, t);
             glColor3f(0.0f, 0.0f, 0.0f);
             glDisable(GL_CULL_FACE);
-            if (w.outlinesVisible != 0 && b.outlineList == noList) recordOutline(w, b);
+            if (w.outlinesVisible != 0 && b.outlineList == noList) {
+                if (b.spareOutline != noList)  // recorded ahead: the same edges
+                    std::swap(b.outlineList, b.spareOutline);
+                else
+                    recordOutline(w, b, b.outlineList);
+            }
             if (b.outlineList != noList) {  // even once outlines are off
                 // Smoothing changes only lines; on while the discs and solids draw it makes llvmpipe
                 // shade their triangles in a slower way for the same pixels.

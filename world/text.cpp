@@ -15,6 +15,20 @@ void emit(const world& w, const vertex& v) { glVertex3f(v.x * w.scale, v.y * w.s
 
 }  // namespace
 
+// Glyph g's list: its triangles as drawGlyph sends them.
+static void recordGlyph(world& glyphs, int g) {
+    body& b = glyphs.bodies[g];
+    b.solidList = listname(glGenLists(1));
+    glNewList(b.solidList, GL_COMPILE);
+    drawGlyph(glyphs, g);
+    glEndList();
+}
+
+void prepareGlyphs(world& glyphs) {
+    for (int g = 0; g < glyphs.bodyCount; g++)
+        if (glyphs.bodies[g].solidList == noList) recordGlyph(glyphs, g);
+}
+
 void drawText(world& glyphs, const char* text, float scale) {
     size_t length = std::strlen(text);
     glScalef(scale, scale, scale);
@@ -30,12 +44,7 @@ void drawText(world& glyphs, const char* text, float scale) {
         if (ch < 'a' || ch > 'z' || g >= glyphs.bodyCount) continue;
         body& b = glyphs.bodies[g];
         glDisable(GL_CULL_FACE);
-        if (b.solidList == noList) {
-            b.solidList = listname(glGenLists(1));
-            glNewList(b.solidList, GL_COMPILE);
-            drawGlyph(glyphs, g);
-            glEndList();
-        }
+        if (b.solidList == noList) recordGlyph(glyphs, g);
         glCallList(b.solidList);
         glTranslatef(glyphAdvance(glyphs, g), 0.0f, 0.0f);
     }

@@ -37,6 +37,7 @@ public:
     float width = 0;       // x extent in blob units, measured from 0 (see loadWorld)
     listname solidList;    // solid list (glyph list in the glyph world); noList while none
     listname outlineList;  // edge list
+    listname spareOutline;  // the edges recorded ahead (prepareLists), until they are the outline list
     body() {}
     body(body&&) = default;
     body& operator=(body&&) = default;
@@ -97,6 +98,15 @@ void drawFlat(world& w);
 void drawFlatOpaque(world& w);
 // The advance drawText makes after glyph g at text scale 1: its width / 1.8 in GL units, plus 0.1.
 float glyphAdvance(const world& glyphs, int g);
+
+// Records ahead the display lists the renderers record the first time they draw a scene world (its
+// solids and its marker disc), so that no frame of the show pays for them; the edges go into a
+// list kept aside, which becomes a body's outline list only where and when the renderer's own rule
+// records one (in a marker pass with outlinesVisible on): a world that never shows its edges never
+// gets them. Draws nothing; the context must be current.
+void prepareLists(world& w);
+// The same for the glyph world: every letter's list as drawText records it.
+void prepareGlyphs(world& glyphs);
 
 // Deletes every display list the world's renderers built (the bodies' and the marker's) from GL; the
 // world stays loaded and builds them again when next drawn. The context must be current.

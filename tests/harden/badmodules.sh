@@ -199,6 +199,7 @@ case "$case_name" in
     take_screen
     show env LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2
     await_window "paper lantern"
+    sleep 3  # past the warm-up and the music's start: the peak of a show that plays
     peak_kb=$(awk '/^VmPeak:/ { print $2 }' "/proc/$program_pid/status")
     kill -TERM "$program_pid"
     await_exit 60

@@ -202,4 +202,22 @@ TEST(wav, floatSamplesAreStoredAsRendered) {
     }
 }
 
+// While a rehearsal position is set the backend answers it and renders nothing; then the music's.
+TEST(offlineMusic, aRehearsalPositionIsAnsweredWithoutPlaying) {
+    static double now = 0;
+    now = 0;
+    ASSERT_EQ(startMusic(fastModule.c_str(), [] { return now; }), nullptr);
+    now = 2000;
+    setRehearsalPosition(11, 41);
+    EXPECT_EQ(musicOrder(), 11);
+    EXPECT_EQ(musicRow(), 41);
+    EXPECT_EQ(musicEnded(), 0);
+    EXPECT_EQ(musicFramesRendered(), 0);
+    setRehearsalPosition(-1, -1);
+    EXPECT_GE(musicOrder(), 0);
+    EXPECT_LT(musicOrder(), 11);
+    EXPECT_EQ(musicFramesRendered(), 88200);
+    stopMusic();
+}
+
 }  // namespace

@@ -118,6 +118,21 @@ TEST_F(director, theShowEndsAtTheFirstRowOfOrderFifteenOrLaterTheModulesEndOrAft
     }
 }
 
+// A rehearsal position stands in for the music's while it is set.
+TEST_F(director, aRehearsalPositionStandsInForTheMusics) {
+    setMusicPosition(6, 20);
+    setRehearsalPosition(12, 3);
+    EXPECT_EQ(musicOrder(), 12);
+    EXPECT_EQ(musicRow(), 3);
+    setMusicEnded(1);
+    EXPECT_EQ(musicEnded(), 0);
+    setRehearsalPosition(-1, -1);
+    EXPECT_EQ(musicOrder(), 6);
+    EXPECT_EQ(musicRow(), 20);
+    EXPECT_EQ(musicEnded(), 1);
+    setMusicEnded(0);
+}
+
 // endShow is start-up's exact inverse: after frames that built lists, set flags, keys and records,
 // every global has its start value and GL holds none of the show's objects.
 TEST_F(director, endShowGivesEverythingBack) {

@@ -32,6 +32,7 @@ inline void freshShow(float scale = 1, int multisampling = 0) {
         openScale = scale;
         openMultisampling = multisampling;
     }
+    setWarmUp(0);   // hundreds of starts; the warm-up has tests of its own
     startShow("");  // the scripted music plays no file
     setMusicEnded(0);
     started = true;

@@ -97,4 +97,6 @@ int drawableWidth() { return displayWidth; }
 int drawableHeight() { return displayHeight; }
 int drawableSamples() { return 0; }
 const char* drawableNote() { return nullptr; }
+bool beginRehearsal() { return false; }  // as the page: no warm-up
+void endRehearsal() {}
 void readyForCopy() {}

@@ -190,9 +190,39 @@ INSTANTIATE_TEST_SUITE_P(render, renderReveal, ::testing::ValuesIn(revealCases),
 
 // ---------------------------------------------------------------------------------------------
 // The order renderWorld draws in (solids first, marking the stencil, then the markers where it is
-// clear) against the markers-first order (markers, a depth clear, solids): the same picture to the byte.
+// clear; discs as triangles, each shared edge once) against the markers-first order (markers as
+// quads, every face's edges, a depth clear, solids): the same picture to the byte.
 
-// The markers-first order, for body style 0, on lists renderWorld has built.
+// The marker disc as written: 14 quads out to the ring and in to the centre, whose second
+// triangles have no area.
+void writtenDisc(const circle& ring) {
+    glBegin(GL_QUADS);
+    for (int i = 0; i < ring.segments; i++) {
+        for (const vertex* v :
+             {&ring.outerRing[i], &ring.outerRing[i + 1], &ring.innerRing[i + 1], &ring.innerRing[i]})
+            glVertex3f(v->x, v->y, 0);
+    }
+    glEnd();
+}
+
+// The edges as written: of the back triangle, then of the front one, for every face, each edge
+// two faces share drawn by both.
+void writtenEdges(const world& w, const body& b) {
+    float h = b.depthBias + 0.07f;
+    glBegin(GL_LINES);
+    for (int f = 0; f < b.faceCount; f++) {
+        const vertex* corners[3] = {&b.vertices[b.faces[f].a], &b.vertices[b.faces[f].b],
+                                    &b.vertices[b.faces[f].c]};
+        for (float dz : {-h, h})
+            for (int k = 0; k < 3; k++)
+                for (const vertex* v : {corners[k], corners[(k + 1) % 3]})
+                    glVertex3f(v->x * w.scale, v->y * w.scale, v->z * w.scale + dz);
+    }
+    glEnd();
+}
+
+// The markers-first order, for body style 0: the discs as quads under two pushes each, every edge of
+// every face, a depth clear, the solids (from the lists renderWorld has built).
 void drawMarkersFirst(world& w, float t) {
     glLineWidth(4.0f);
     glEnable(GL_LINE_SMOOTH);
@@ -211,13 +241,13 @@ void drawMarkersFirst(world& w, float t) {
                 glTranslatef(v.x * w.scale, v.y * w.scale, v.z * w.scale + (parity == 0 ? -(h / 2) : h / 2));
                 glPushMatrix();
                 glScalef(s, s, 1);
-                drawSolid(w.marker, 1.0f);
+                writtenDisc(w.marker);
                 glPopMatrix();
                 glPopMatrix();
             }
         glColor3f(0, 0, 0);
         glDisable(GL_CULL_FACE);
-        if (b.outlineList != noList) glCallList(b.outlineList);
+        if (b.outlineList != noList) writtenEdges(w, b);
         glPopMatrix();
     }
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -522,6 +552,54 @@ TEST_F(render, listsAreBuiltOnceAndFreezeTheBody) {
     EXPECT_TRUE(looksLike(pixelAt(p.centre), orange));
     EXPECT_TRUE(isBlack(pixelAt(p.belowEdge)));
     EXPECT_TRUE(looksLike(pixelAt(project(0.75 * half * worldScale, 0, 0.07)), orange));
+}
+
+// Lists recorded ahead (prepareLists) draw what the lists recorded at the first draw draw, and the
+// edges recorded ahead become an outline list only by the renderer's own rule.
+TEST_F(render, listsPreparedAheadDrawTheSamePicture) {
+    auto grid = [](world& w) {
+        makeGrid(w, 25);
+        for (int i = 0; i < 25; i++) w.bodies[i].position.z = float(i % 3) * 20.0f;
+    };
+    auto view = [] {
+        freshView(true);
+        glTranslatef(0, 0, -0.9f);
+        glRotatef(35, 1, 0.4f, 0);
+    };
+    world lazy, ahead;
+    grid(lazy);
+    grid(ahead);
+    prepareLists(ahead);
+    EXPECT_NE(ahead.bodies[0].solidList, ~0u);
+    EXPECT_NE(ahead.marker.displayList, -1);
+    EXPECT_EQ(ahead.bodies[0].outlineList, ~0u) << "no outline list before a marker pass records one";
+    view();
+    renderWorld(lazy, 0.4f);
+    std::vector<unsigned char> first = frameRgb();
+    view();
+    renderWorld(ahead, 0.4f);
+    EXPECT_TRUE(frameRgb() == first);
+    EXPECT_NE(ahead.bodies[0].outlineList, ~0u);
+    EXPECT_EQ(ahead.bodies[0].spareOutline, ~0u) << "the edges recorded ahead are the outline list now";
+    releaseLists(lazy);
+    releaseLists(ahead);
+}
+
+TEST_F(render, edgesPreparedAheadStayHiddenWhileOutlinesAreOff) {
+    world w;
+    giveBodies(w, 1);
+    makeSquare(w.bodies[0], half, orange, 0.0f, 0.0f);
+    prepareLists(w);
+    w.outlinesVisible = 0;
+    renderWorld(w, 0.0f);
+    probes p = probesOf(w, 0);
+    EXPECT_TRUE(looksLike(pixelAt(p.belowEdge), background));
+    EXPECT_EQ(w.bodies[0].outlineList, ~0u);
+    unsigned spare = w.bodies[0].spareOutline;
+    EXPECT_TRUE(glIsList(spare));
+    releaseLists(w);
+    EXPECT_FALSE(glIsList(spare));
+    EXPECT_EQ(w.bodies[0].spareOutline, ~0u);
 }
 
 TEST_F(render, aBodyWithoutFacesStillGetsItsDiscsAndEmptyLists) {

@@ -258,8 +258,10 @@ void printTimes(const timing& t, const framesize& size, int samples, double star
                 double(size.scale), scaledLength(displayWidth, size.scale),
                 scaledLength(displayHeight, size.scale),
                 samples ? "4 samples per pixel" : "no multisampling");
-    std::printf("start-up (display, worlds, module): %.1f ms; the first frame presented %.0f ms after exec\n",
-                startUp, t.firstPresented);
+    std::printf(
+        "start-up (display, worlds, warm-up, module): %.1f ms; the first frame presented %.0f ms after "
+        "exec\n",
+        startUp, t.firstPresented);
     std::printf("bare frame (clear and glFinish): median %.3f ms, p99 %.3f ms\n", bareMedian,
                 spreadOf(all.bare).p99);
     std::printf(
@@ -386,6 +388,7 @@ int run(int argc, char** argv) {
     const char* module = nullptr;
     const char* marksPath = nullptr;
     bool counted = false;
+    bool cold = false;
     framesize size;
     timing t;
     const option options[] = {
@@ -406,6 +409,10 @@ int run(int argc, char** argv) {
                    "write each frame's start (seconds on the monotonic clock) and its window number to FILE, "
                    "to sort a perf recording of the run into the windows (scripts/profile-windows does)",
                    marksPath),
+        switchOption("--no-warm-up",
+                     "start the show without its warm-up (the frames it draws before the music starts, so "
+                     "that the GL has made what the show needs): to see what it saves",
+                     cold),
         wholeOption("--fps", "N", "frames a second of the run, 1 to 240 (default 60)", t.fps, 1, 240),
         sizeOption(size),
         scaleOption(size),
@@ -414,6 +421,7 @@ int run(int argc, char** argv) {
     };
     int status = 0;
     if (!readArguments(benchCommand, options, argc, argv, status)) return status;
+    if (cold) setWarmUp(0);
     std::string path = modulePath(module);
     if (counted) return countShow(module, path, t.fps, size);
     return timeShow(module, path, marksPath, size, t);
@@ -424,8 +432,8 @@ int run(int argc, char** argv) {
 const command benchCommand = {
     "bench",
     "the cost of a frame per scene window, beside a bare frame",
-    "usage: paperlantern-tool bench [--count | --floor N | --marks FILE] [--fps N] [--size WxH | --scale S]\n"
-    "                              [--module PATH]\n",
+    "usage: paperlantern-tool bench [--count | --floor N | --marks FILE] [--no-warm-up] [--fps N]\n"
+    "                              [--size WxH | --scale S] [--module PATH]\n",
     "Runs the whole show deterministically on the offscreen backend and prints, per scene window,\n"
     "the median, 99th percentile and worst milliseconds per frame:\n"
     "  cpu   the show's own code on the main thread, with the GL calls it makes (directFrame)\n"

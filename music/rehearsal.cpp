@@ -1,0 +1,10 @@
+// The rehearsal position, shared by the backends.
+#include "music/rehearsal.h"
+#include "music/music.h"
+
+rehearsal rehearsing;
+
+void setRehearsalPosition(int order, int row) {
+    rehearsing.order = order < 0 ? -1 : order;
+    rehearsing.row = order < 0 ? -1 : row;
+}
