@@ -107,4 +107,57 @@ TEST(glcount, offItOnlyForwards) {
     stopCounting();
 }
 
+// Skipped, the drawing leaves the pixels as they were and GL's state as the drawing would have: the
+// current colour of the last primitive, a list's colours and capabilities, a list compiled meanwhile.
+TEST(glcount, skippedDrawingDrawsNothingAndLeavesTheStateItWouldHave) {
+    useOffscreenGl();
+    pixelProjection();
+    glDisable(GL_CULL_FACE);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLuint prism = glGenLists(1);  // as a solid list: its colour, a triangle, half the colour, culling on
+    glNewList(prism, GL_COMPILE);
+    glColor3f(0.8f, 0.6f, 0.4f);
+    rectangle(0, 0, 100, 100);
+    glColor3f(0.4f, 0.3f, 0.2f);
+    glEnable(GL_CULL_FACE);
+    rectangle(0, 0, 100, 100);
+    glEndList();
+
+    skipDrawing(true);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBegin(GL_QUADS);
+    glColor4f(0.1f, 0.2f, 0.3f, 0.5f);
+    glVertex2f(0, 0);
+    glVertex2f(50, 0);
+    glColor4f(0.9f, 0.8f, 0.7f, 0.6f);
+    glVertex2f(50, 50);
+    glVertex2f(0, 50);
+    glEnd();
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(colour[0], 0.9f);
+    EXPECT_EQ(colour[3], 0.6f);
+    glCallList(prism);
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(colour[0], 0.4f);
+    EXPECT_EQ(colour[3], 1.0f);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLuint later = glGenLists(1);  // compiled while skipping: drawn once the skipping ends
+    glNewList(later, GL_COMPILE);
+    rectangle(200, 200, 300, 300);
+    glEndList();
+    skipDrawing(false);
+
+    EXPECT_EQ(pixelAt(10, 10), (std::array<int, 3>{0, 0, 255})) << "neither cleared nor drawn";
+    glDisable(GL_CULL_FACE);
+    glColor3f(1, 1, 1);
+    glCallList(later);
+    EXPECT_EQ(pixelAt(250, 250), (std::array<int, 3>{255, 255, 255}));
+    glDeleteLists(prism, 1);
+    glDeleteLists(later, 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 }  // namespace

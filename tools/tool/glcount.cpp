@@ -1,4 +1,4 @@
-// The GL entry points the show calls, counted and forwarded to libGL.
+// The GL entry points the show calls, counted and forwarded to libGL, or skipped where they draw.
 #include "glcount.h"
 
 #include <EGL/egl.h>
@@ -11,11 +11,21 @@
 namespace {
 
 bool counting = false;
+bool skipping = false;  // skipDrawing
 glcounts frame;
 
-// What a display list draws when it replays.
+// A state change a display list makes when it replays, recorded as the list is compiled.
+struct listop {
+    enum kind { colour, enable, disable, texCoord } what;
+    GLenum capability;
+    GLfloat v[4];
+};
+
+// What a display list draws when it replays, and the state it leaves.
 struct listcontents {
     int64_t vertices = 0, triangles = 0, lines = 0;
+    std::vector<listop> ops;  // in the order compiled
+    bool opaque = false;      // it holds a call whose state is not recorded: skipped, it replays whole
 };
 std::map<GLuint, listcontents> lists;
 GLuint compiling = 0;          // the list being compiled; 0 outside glNewList … glEndList
@@ -95,6 +105,19 @@ void call() {
     if (counting) frame.calls++;
 }
 
+// A call that sets state, inside a list being compiled: the list is not replayed by its ops alone.
+void stateCall() {
+    call();
+    if (compiling && into) into->opaque = true;
+}
+
+void recordOp(const listop& op) {
+    if (compiling && into) into->ops.push_back(op);
+}
+
+// What drawing is dropped while skipping: outside a list's compilation, which records it.
+bool dropped() { return skipping && !compiling; }
+
 }  // namespace
 
 void startCounting() {
@@ -118,6 +141,8 @@ glcounts takeCounts() {
     return c;
 }
 
+void skipDrawing(bool on) { skipping = on; }
+
 void stopCounting() {
     switchStretch(false);
     if (openPlainQuery) {
@@ -140,6 +165,7 @@ extern "C" {
 void glBegin(GLenum mode) {
     REAL(glBegin);
     call();
+    if (dropped()) return;
     primitive = mode;
     begun = 0;
     real(mode);
@@ -148,6 +174,7 @@ void glBegin(GLenum mode) {
 void glEnd() {
     REAL(glEnd);
     call();
+    if (dropped()) return;
     int64_t triangles = primitive == GL_TRIANGLES ? begun / 3 : primitive == GL_QUADS ? begun / 4 * 2 : 0;
     int64_t lines = primitive == GL_LINES ? begun / 2 : 0;
     if (compiling && into) {
@@ -163,6 +190,7 @@ void glEnd() {
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     REAL(glVertex3f);
     call();
+    if (dropped()) return;
     begun++;
     real(x, y, z);
 }
@@ -170,6 +198,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 void glVertex2f(GLfloat x, GLfloat y) {
     REAL(glVertex2f);
     call();
+    if (dropped()) return;
     begun++;
     real(x, y);
 }
@@ -191,9 +220,38 @@ void glEndList() {
     real();
 }
 
+// A list skipped leaves the state its replay would: the current colour and texture coordinate its
+// last ones, its capabilities switched.
+void replayState(const listcontents& c) {
+    REAL(glColor4f);
+    static auto enable = reinterpret_cast<decltype(&glEnable)>(next("glEnable"));
+    static auto disable = reinterpret_cast<decltype(&glDisable)>(next("glDisable"));
+    static auto texCoord = reinterpret_cast<decltype(&glTexCoord2f)>(next("glTexCoord2f"));
+    for (const listop& op : c.ops) switch (op.what) {
+        case listop::colour: real(op.v[0], op.v[1], op.v[2], op.v[3]); break;
+        case listop::enable: enable(op.capability); break;
+        case listop::disable: disable(op.capability); break;
+        case listop::texCoord: texCoord(op.v[0], op.v[1]); break;
+        }
+}
+
 void glCallList(GLuint list) {
     REAL(glCallList);
     call();
+    if (dropped()) {
+        auto found = lists.find(list);
+        if (found != lists.end() && !found->second.opaque) {
+            replayState(found->second);
+            return;
+        }
+        // What the list does is not all recorded: it replays, with nothing rasterised.
+        static auto enable = reinterpret_cast<decltype(&glEnable)>(next("glEnable"));
+        static auto disable = reinterpret_cast<decltype(&glDisable)>(next("glDisable"));
+        enable(GL_RASTERIZER_DISCARD);
+        real(list);
+        disable(GL_RASTERIZER_DISCARD);
+        return;
+    }
     if (counting && !compiling) {
         frame.listReplays++;
         auto found = lists.find(list);
@@ -205,6 +263,7 @@ void glCallList(GLuint list) {
 void glEnable(GLenum capability) {
     REAL(glEnable);
     call();
+    recordOp({listop::enable, capability, {}});
     if (!compiling) {
         if (capability == GL_LINE_SMOOTH) smooth = true;
         if (capability == GL_BLEND && !blending) {
@@ -218,6 +277,7 @@ void glEnable(GLenum capability) {
 void glDisable(GLenum capability) {
     REAL(glDisable);
     call();
+    recordOp({listop::disable, capability, {}});
     if (!compiling) {
         if (capability == GL_LINE_SMOOTH) smooth = false;
         if (capability == GL_BLEND && blending) {
@@ -230,7 +290,7 @@ void glDisable(GLenum capability) {
 
 void glLineWidth(GLfloat width) {
     REAL(glLineWidth);
-    call();
+    stateCall();
     if (!compiling) lineWidth = width;
     real(width);
 }
@@ -239,6 +299,7 @@ void glCopyTexImage2D(GLenum target, GLint level, GLenum format, GLint x, GLint 
                       GLsizei height, GLint border) {
     REAL(glCopyTexImage2D);
     call();
+    if (dropped()) return;  // the feedback texture is copied anew before the frame that uses it
     if (counting) frame.textureCopies++;
     real(target, level, format, x, y, width, height, border);
 }
@@ -247,6 +308,7 @@ void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffse
                          GLsizei width, GLsizei height) {
     REAL(glCopyTexSubImage2D);
     call();
+    if (dropped()) return;
     if (counting) frame.textureCopies++;
     real(target, level, xoffset, yoffset, x, y, width, height);
 }
@@ -260,15 +322,46 @@ GLboolean glIsEnabled(GLenum capability) {
 void glClear(GLbitfield mask) {
     REAL(glClear);
     call();
+    if (dropped()) return;
     if (counting) frame.clears++;
     real(mask);
 }
 
-// The rest only counts as a call.
+// The colours and texture coordinates set the current ones, within a glBegin … glEnd as outside it:
+// skipped primitives leave them as drawn ones would, and a list records them for its replay.
+void glColor3f(GLfloat r, GLfloat g, GLfloat b) {
+    REAL(glColor3f);
+    call();
+    recordOp({listop::colour, 0, {r, g, b, 1}});
+    real(r, g, b);
+}
+
+void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    REAL(glColor4f);
+    call();
+    recordOp({listop::colour, 0, {r, g, b, a}});
+    real(r, g, b, a);
+}
+
+void glColor4fv(const GLfloat* v) {
+    REAL(glColor4fv);
+    call();
+    recordOp({listop::colour, 0, {v[0], v[1], v[2], v[3]}});
+    real(v);
+}
+
+void glTexCoord2f(GLfloat s, GLfloat t) {
+    REAL(glTexCoord2f);
+    call();
+    recordOp({listop::texCoord, 0, {s, t, 0, 1}});
+    real(s, t);
+}
+
+// The rest only counts as a call, and sets state.
 #define COUNTED(name, params, args) \
     void name params {              \
         REAL(name);                 \
-        call();                     \
+        stateCall();                \
         real args;                  \
     }
 
@@ -283,11 +376,7 @@ COUNTED(glMultMatrixd, (const GLdouble* m), (m))
 COUNTED(glMultMatrixf, (const GLfloat* m), (m))
 COUNTED(glTranslated, (GLdouble x, GLdouble y, GLdouble z), (x, y, z))
 COUNTED(glOrtho, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f), (l, r, b, t, n, f))
-COUNTED(glColor3f, (GLfloat r, GLfloat g, GLfloat b), (r, g, b))
-COUNTED(glColor4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))
-COUNTED(glColor4fv, (const GLfloat* v), (v))
 COUNTED(glGetFloatv, (GLenum name, GLfloat* v), (name, v))
-COUNTED(glTexCoord2f, (GLfloat s, GLfloat t), (s, t))
 COUNTED(glBlendFunc, (GLenum s, GLenum d), (s, d))
 COUNTED(glDepthFunc, (GLenum f), (f))
 COUNTED(glClearColor, (GLclampf r, GLclampf g, GLclampf b, GLclampf a), (r, g, b, a))

@@ -1,4 +1,5 @@
-// What the show asks of GL per frame, counted where it asks: bench --count.
+// What the show asks of GL per frame, counted where it asks (bench --count); and the drawing skipped
+// while the state goes on (a segment of the show reached without drawing the frames before it).
 //
 // The tool defines the GL entry points the show calls (its own definitions come before libGL's
 // when the program is linked) and forwards each to the real one, counting on the way while
@@ -28,3 +29,11 @@ void startCounting();
 // The counts since the last call (or startCounting), the queries' results waited for.
 glcounts takeCounts();
 void stopCounting();
+
+// While on, the show's drawing is dropped and its state kept: primitives (glBegin … glEnd), clears
+// and texture copies are dropped, a display list replays only the state changes it holds (recorded
+// as it was compiled: colours, texture coordinates, capabilities switched; a list holding other
+// calls replays whole, with nothing rasterised), and every call that sets state goes through, as
+// does the compiling of lists. A run so reaches a later frame's state, GL's as well as the show's,
+// without drawing the frames before it.
+void skipDrawing(bool on);
