@@ -16,8 +16,10 @@ std::string writeFile(const std::string& folder, const char* name, const std::st
     return path;
 }
 
-TEST(hashes, aRunListsEveryFrameOfTheShowAndItsAudioTheSameTwice) {
-    toolResult first = runTool({"hashes", "--fps", "10", "--module", fast});
+// The first run draws the whole show in one process, the second in segments by three workers: the
+// listings agree frame for frame, and on the sound.
+TEST(hashes, aRunListsEveryFrameOfTheShowAndItsAudioTheSameTwiceInOneRunOrInSegments) {
+    toolResult first = runTool({"hashes", "--fps", "10", "--jobs", "1", "--module", fast});
     ASSERT_EQ(first.status, 0) << first.err;
     // Standard error is a pipe: no progress bar (tool.progress-hashes sees it on a terminal).
     EXPECT_EQ(first.err.find("real time"), std::string::npos) << first.err;
@@ -49,10 +51,13 @@ TEST(hashes, aRunListsEveryFrameOfTheShowAndItsAudioTheSameTwice) {
     EXPECT_NE(first.out.find("\nfps 10\n"), std::string::npos);
     EXPECT_NE(first.out.find("\naudio "), std::string::npos);
 
+    EXPECT_NE(first.out.find("\nsize 1024x768\n"), std::string::npos);
+
     // The second run compares itself with the first.
     std::string folder = freshFolder("hashes");
     std::string earlier = writeFile(folder, "first.txt", first.out);
-    toolResult second = runTool({"hashes", "--fps", "10", "--module", fast, "--against", earlier});
+    toolResult second =
+        runTool({"hashes", "--fps", "10", "--jobs", "3", "--module", fast, "--against", earlier});
     EXPECT_EQ(second.status, 0) << second.out << second.err;
     EXPECT_EQ(second.out.rfind("identical: all " + std::to_string(frames) + " frames and the audio (", 0), 0u)
         << second.out;
@@ -78,6 +83,12 @@ TEST(hashes, aRunListsEveryFrameOfTheShowAndItsAudioTheSameTwice) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("different frame rates (30 and 10 fps):"), std::string::npos) << refused.err;
     EXPECT_EQ(refused.err.find("real time"), std::string::npos) << "refused before the run";
+
+    // And at another size.
+    toolResult small =
+        runTool({"hashes", "--fps", "10", "--size", "512x384", "--module", fast, "--against", earlier});
+    EXPECT_EQ(small.status, 2);
+    EXPECT_NE(small.err.find("different sizes (1024x768 and 512x384):"), std::string::npos) << small.err;
 }
 
 TEST(hashes, aListingOfAnotherModuleIsRefusedBeforeTheRun) {

@@ -16,6 +16,7 @@
 #include "platform/offscreen.h"
 #include "platform/platform.h"
 #include "progress.h"
+#include "segments.h"
 #include "show/show.h"
 #include "showrun.h"
 #include "state/state.h"
@@ -99,12 +100,69 @@ int hashShow(const char* module, const std::string& path, int fps, const framesi
     return status;
 }
 
+// The same in segments, by workers at once: each worker hashes its frames, the sound is rendered and
+// hashed here meanwhile.
+struct segmenthashes {
+    hashrun* r;
+    std::string path;
+    int fps, frames;
+    bool audioFailed = false;
+};
+
+uint64_t hashSegmentFrame(const uint8_t* rgba, int width, int height, int, void* user) {
+    return hashPixels(rgba, size_t(width) * size_t(height),
+                      static_cast<segmenthashes*>(user)->r->result.alpha);
+}
+
+void recordHash(const framerecord& rec, int framesDone, void* user) {
+    hashrun& r = *static_cast<segmenthashes*>(user)->r;
+    framehash& f = r.result.frames[size_t(rec.frame)];
+    f = {rec.frame, rec.value, rec.order, rec.row};
+    showProgress(r.bar, framesDone);
+}
+
+void hashSound(void* user) {
+    auto* h = static_cast<segmenthashes*>(user);
+    setAudioSink(hashAudio, h->r);
+    h->audioFailed = !renderShowAudio(h->path, h->fps, h->frames);
+    setAudioSink(nullptr, nullptr);
+}
+
+int hashSegments(const char* module, const std::string& path, int fps, const framesize& size, int jobs,
+                 hashrun& r) {
+    segmenthashes h = {&r, path, fps, showFrames(r.timeline, fps)};
+    r.result.frames.assign(size_t(h.frames), framehash());
+    segmentrun s;
+    s.by = &hashesCommand;
+    s.givenModule = module;
+    s.path = path;
+    s.fps = fps;
+    s.size = size;
+    s.jobs = jobs;
+    s.plan = planSegments(h.frames, fps);
+    s.work.frame = hashSegmentFrame;
+    s.work.user = &h;
+    s.recorded = recordHash;
+    s.alongside = hashSound;
+    s.user = &h;
+    startProgress(r.bar, h.frames, fps);
+    int status = runSegments(s);
+    endProgress(r.bar);
+    if (status == 0 && h.audioFailed) {
+        std::fprintf(stderr, "paperlantern-tool hashes: cannot render the sound of %s\n", path.c_str());
+        status = 1;
+    }
+    r.result.audioHash = digest(r.audio);
+    return status;
+}
+
 int run(int argc, char** argv) {
     const char *module = nullptr, *output = nullptr, *against = nullptr;
     const char* compared[2] = {nullptr, nullptr};
     int fps = 60;
     bool alpha = false;
     framesize size;
+    int jobs = defaultJobs();
     const option options[] = {
         textOption("-o", "FILE", "write the listing to FILE instead of standard output", output),
         textOption("--against", "FILE",
@@ -120,6 +178,7 @@ int run(int argc, char** argv) {
         sizeOption(size),
         scaleOption(size),
         multisampleOption(size.multisample),
+        jobsOption(jobs),
         moduleOption(module),
     };
     int status = 0;
@@ -166,7 +225,9 @@ int run(int argc, char** argv) {
         }
         out = listing.file;
     }
-    if (int status = hashShow(module, path, fps, size, r)) return status;
+    if (int status = jobs > 1 ? hashSegments(module, path, fps, size, jobs, r)
+                              : hashShow(module, path, fps, size, r))
+        return status;
 
     if (output || !against) printListing(out, r.result);
     if (output)

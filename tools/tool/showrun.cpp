@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "arguments.h"
+#include "music/music.h"
 #include "platform/platform.h"
 #include "show/show.h"
 
@@ -57,6 +58,19 @@ int runFrames(const framehooks& hooks) {
         frame++;
     }
     return frame;
+}
+
+static double audioClockMs = 0;
+
+bool renderShowAudio(const std::string& path, int fps, int frames) {
+    audioClockMs = 0;
+    if (startMusic(path.c_str(), [] { return audioClockMs; })) return false;
+    for (int n = 0; n <= frames; n++) {
+        audioClockMs = n * 1000.0 / fps;  // the offscreen clock's frame n
+        renderMusicToNow();
+    }
+    stopMusic();
+    return true;
 }
 
 double showEndSeconds(const std::vector<rowstart>& timeline) {

@@ -40,6 +40,11 @@ struct framehooks {
 // shown nor presented. Returns the frames presented.
 int runFrames(const framehooks& hooks);
 
+// The show's sound as a run at fps renders it, without its pictures: the music in lockstep with the
+// virtual times of frames 0 to `frames` (the frame that hears the end, which renders up to its own
+// time), handed to the audio sink in the same pieces. False when the module cannot be played.
+bool renderShowAudio(const std::string& path, int fps, int frames);
+
 // When the show ends, in seconds of playback: the first row of order 15, or the module's end.
 double showEndSeconds(const std::vector<rowstart>& timeline);
 // The frames of a run at fps before the one that hears the end: the show as a viewer sees it.
