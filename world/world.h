@@ -33,10 +33,10 @@ public:
     vertex position;                     // offset of the whole body, blob units
     int faceCount = 0;                   // 0..127
     int vertexCount = 0;                 // 0..127
-    float depthBias = 0;   // sin(i) / 100 for body i; the prism's half depth is depthBias + 0.07
-    float width = 0;       // x extent in blob units, measured from 0 (see loadWorld)
-    listname solidList;    // solid list (glyph list in the glyph world); noList while none
-    listname outlineList;  // edge list
+    float depthBias = 0;    // sin(i) / 100 for body i; the prism's half depth is depthBias + 0.07
+    float width = 0;        // x extent in blob units, measured from 0 (see loadWorld)
+    listname solidList;     // solid list (glyph list in the glyph world); noList while none
+    listname outlineList;   // edge list
     listname spareOutline;  // the edges recorded ahead (prepareLists), until they are the outline list
     body() {}
     body(body&&) = default;

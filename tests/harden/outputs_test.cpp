@@ -246,14 +246,15 @@ TEST_F(outputs, onAFullDiskNothingIsLeftAndTheToolSaysWhy) {
 }
 
 // ffmpeg that fails to write its trailer says so and ends with status 0 (a disk full at that
-// moment left an MP4 without its index): what it says fails the capture too. Played here by a
-// stand-in ffmpeg on the PATH that takes the frames, writes half a file and says what ffmpeg said.
+// moment left an MP4 without its index): what it says fails the capture too, in one line. Played
+// here by a stand-in ffmpeg on the PATH that takes the frames (a segment's, on pipe 3), writes half a
+// file and says what ffmpeg said.
 TEST_F(outputs, aCaptureFailsWhenFfmpegSaysItFailedWhateverItsStatus) {
     std::string bin = freshFolder("fake-ffmpeg"), out = freshFolder("fake-out");
     std::string script =
         "#!/bin/sh\n"
         "for last; do :; done\n"
-        "cat <&3 >/dev/null & cat <&4 >/dev/null; wait\n"
+        "if [ -e /dev/fd/3 ]; then cat <&3 >/dev/null; fi\n"
         "printf 'ftypisom half a video' >\"${last#file:}\"\n"
         "echo \"Error writing trailer of $last: No space left on device\" >&2\n"
         "exit 0\n";
@@ -268,6 +269,7 @@ TEST_F(outputs, aCaptureFailsWhenFfmpegSaysItFailedWhateverItsStatus) {
     ending e = finish(r);
     EXPECT_TRUE(e.exited && e.status == 1) << "status " << e.status << ", " << e.err;
     EXPECT_NE(e.err.find("No space left on device"), std::string::npos) << e.err;
+    EXPECT_EQ(linesSaid(e.err), 1) << "one line, whatever the workers: " << e.err;
     EXPECT_EQ(e.err.find(" frames, "), std::string::npos) << "the success line: " << e.err;
     EXPECT_EQ(joined(namesIn(out)), "nothing");
 }

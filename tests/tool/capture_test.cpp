@@ -7,8 +7,15 @@
 #include <sys/stat.h>
 
 #include "tool_support.h"
+#include "tools/files/files.h"
 
 namespace {
+
+std::string readBytes(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(readFile(path.c_str(), bytes)) << path;
+    return bytes;
+}
 
 const int fps = 30;  // not the default 60: the file must carry the rate asked for
 
@@ -19,14 +26,16 @@ double orderFifteenStarts() {
     return -1;
 }
 
-TEST(capture, encodesTheWholeShowAt1024By768WithItsSoundTwiceAlike) {
+// Drawn by one worker and by three at once, segment by segment: the same file to the byte.
+TEST(capture, encodesTheWholeShowAt1024By768WithItsSoundAlikeByOneWorkerOrMore) {
     std::string folder = freshFolder("capture");
     double end = orderFifteenStarts();
     ASSERT_GT(end, 5.0);
-    std::string files[2] = {folder + "/one.mp4", folder + "/two.mp4"};
+    std::string files[2] = {folder + "/one.mp4", folder + "/three.mp4"};
     for (const std::string& file : files) {
-        toolResult r =
-            runTool({"capture", "-o", file, "--fps", std::to_string(fps), "--module", modules + "/fast.xm"});
+        const char* jobs = file == files[0] ? "1" : "3";
+        toolResult r = runTool({"capture", "-o", file, "--fps", std::to_string(fps), "--jobs", jobs,
+                                "--module", modules + "/fast.xm"});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
         // Its standard error is a pipe here, not a terminal: no progress bar in it (tool.progress-capture
@@ -48,12 +57,20 @@ TEST(capture, encodesTheWholeShowAt1024By768WithItsSoundTwiceAlike) {
     std::string first = decodedFrames(files[0]);
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), std::stol(video["nb_frames"]));
     EXPECT_EQ(first, decodedFrames(files[1]));
+    EXPECT_EQ(readBytes(files[0]), readBytes(files[1]));
+    // Nothing of the segments is left beside the video.
+    int entries = 0;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) entries += e->d_name[0] != '.' || std::string(e->d_name).size() > 2;
+        closedir(d);
+    }
+    EXPECT_EQ(entries, 2);
 }
 
 TEST(capture, framesModeWritesNumberedPicturesAndAWavAsLongAsThem) {
     std::string folder = freshFolder("frames") + "/frames";  // made by the tool
-    toolResult r = runTool(
-        {"capture", "--frames", folder, "--fps", std::to_string(fps), "--module", modules + "/fast.xm"});
+    toolResult r = runTool({"capture", "--frames", folder, "--fps", std::to_string(fps), "--jobs", "1",
+                            "--module", modules + "/fast.xm"});
     ASSERT_EQ(r.status, 0) << r.err;
     int pictures = 0;
     bool otherFiles = false;
@@ -82,6 +99,18 @@ TEST(capture, framesModeWritesNumberedPicturesAndAWavAsLongAsThem) {
     ASSERT_EQ(stat((folder + "/audio.wav").c_str(), &wav), 0);
     // 44-byte header, then 16-bit stereo: exactly the frames' time of sound.
     EXPECT_EQ(int64_t(wav.st_size) - 44, int64_t(pictures) * (44100 / fps) * 4);
+
+    // Drawn in segments by two workers: every picture and the sound to the byte.
+    std::string second = freshFolder("frames-in-segments") + "/frames";
+    toolResult parallel = runTool({"capture", "--frames", second, "--fps", std::to_string(fps), "--jobs", "2",
+                                   "--module", modules + "/fast.xm"});
+    ASSERT_EQ(parallel.status, 0) << parallel.err;
+    for (int i = 0; i < pictures; i++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%06d.png", i);
+        ASSERT_EQ(readBytes(folder + name), readBytes(second + name)) << name;
+    }
+    EXPECT_EQ(readBytes(folder + "/audio.wav"), readBytes(second + "/audio.wav"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "music/wav.h"
 #include "platform/offscreen.h"
 #include "progress.h"
+#include "segments.h"
 #include "showrun.h"
 #include "state/state.h"
 #include "tools/png/pngfile.h"
@@ -22,10 +23,9 @@ namespace {
 
 struct capture {
     destination written;  // the video, or the frames folder, under its temporary name until done
-    encoder video;        // -o: ffmpeg
     std::string folder;   // --frames: PNGs and audio.wav here (the folder's temporary)
     wavfile wav;
-    std::vector<float> audio;  // rendered and not yet sent to ffmpeg
+    framesize size;
     progress bar;
     int framesDone = 0;
     bool failed = false;  // a frame file could not be written
@@ -33,53 +33,170 @@ struct capture {
 };
 
 void takeAudio(const float* stereo, int frames, void* user) {
-    auto* c = static_cast<capture*>(user);
-    if (c->folder.empty())
-        c->audio.insert(c->audio.end(), stereo, stereo + 2 * frames);
-    else
-        writeWav(c->wav, stereo, frames);
+    writeWav(static_cast<capture*>(user)->wav, stereo, frames);
 }
 
-void sendAudio(capture& c) {
-    encodeAudio(c.video, c.audio.data(), int(c.audio.size() / 2));
-    c.audio.clear();
+// The frame's PNG in the folder; 0, or the error that kept it from being written.
+int writeFrame(const capture& c, const uint8_t* rgba, int width, int height, int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%06d.png", frame);
+    errno = 0;
+    if (writePng((c.folder + name).c_str(), rgba, 4, width, height, true, 1)) return 0;
+    return errno ? errno : EIO;
 }
 
 void takeFrame(const uint8_t* rgba, int width, int height, int frame, void* user) {
     auto* c = static_cast<capture*>(user);
-    if (c->folder.empty()) {
-        sendAudio(*c);  // first the sound up to this frame's time
-        encodeFrame(c->video, rgba, width, height);
-    } else {
-        char name[32];
-        std::snprintf(name, sizeof name, "/%06d.png", frame);
-        errno = 0;
-        if (!c->failed && !writePng((c->folder + name).c_str(), rgba, 4, width, height, true, 1)) {
-            c->failed = true;
-            c->error = errno ? errno : EIO;
-        }
-    }
+    if (!c->failed && (c->error = writeFrame(*c, rgba, width, height, frame))) c->failed = true;
     c->framesDone = frame + 1;
     showProgress(c->bar, c->framesDone);
 }
 
-// Stops the run once a frame could not be written or ffmpeg is gone.
-bool outputHolds(int, void* user) {
-    auto* c = static_cast<capture*>(user);
-    return !c->failed && !c->video.broken;
+// Stops the run once a frame could not be written.
+bool outputHolds(int, void* user) { return !static_cast<capture*>(user)->failed; }
+
+// A capture in segments (segments.h): each worker encodes its segments into files of a scratch
+// folder beside the video, or writes their PNGs into the frames folder; the sound is rendered here
+// meanwhile, into a raw file beside the segments or into the folder's WAV. The segments are then
+// joined, without encoding them again, with the sound encoded once.
+struct segmentcapture {
+    capture* c;
+    std::string path;  // of the module
+    int fps = 60, frames = 0;
+    const char* output = nullptr;
+    destination scratch;  // -o: the segments' folder, removed at the end
+    encoder video;        // in a worker: the segment being encoded
+    bool soundFailed = false;
+};
+
+std::string segmentFile(const segmentcapture& s, int segment) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/segment-%05d.ts", segment);
+    return s.scratch.written + name;
+}
+
+bool beginSegment(int segment, std::string& why, void* user) {
+    auto* s = static_cast<segmentcapture*>(user);
+    if (!s->c->folder.empty()) return true;  // PNG frames: nothing to open
+    if (startSegmentEncoder(s->video, segmentFile(*s, segment).c_str(), s->fps, s->c->size.width,
+                            s->c->size.height))
+        return true;
+    why = "cannot start ffmpeg";
+    return false;
+}
+
+uint64_t segmentFrame(const uint8_t* rgba, int width, int height, int frame, void* user) {
+    auto* s = static_cast<segmentcapture*>(user);
+    if (!s->c->folder.empty()) return uint64_t(writeFrame(*s->c, rgba, width, height, frame));
+    encodeFrame(s->video, rgba, width, height);
+    return 0;
+}
+
+bool endSegment(int, std::string& why, void* user) {
+    auto* s = static_cast<segmentcapture*>(user);
+    if (!s->c->folder.empty() || finishEncoder(s->video, why)) return true;
+    why += std::string("; ") + s->output + " not written";
+    return false;
+}
+
+void segmentFrameDone(const framerecord& r, int framesDone, void* user) {
+    capture& c = *static_cast<segmentcapture*>(user)->c;
+    if (r.value && !c.failed) {  // a frame file could not be written
+        c.failed = true;
+        c.error = int(r.value);
+    }
+    c.framesDone = framesDone;
+    showProgress(c.bar, framesDone);
+}
+
+void takeRawAudio(const float* stereo, int frames, void* user) {
+    std::fwrite(stereo, sizeof(float), size_t(frames) * 2, static_cast<FILE*>(user));
+}
+
+// The sound of the whole show, on a thread of its own beside the workers.
+void renderSound(void* user) {
+    auto* s = static_cast<segmentcapture*>(user);
+    FILE* raw = nullptr;
+    if (!s->c->folder.empty())
+        setAudioSink(takeAudio, s->c);
+    else if ((raw = std::fopen((s->scratch.written + "/audio.f32").c_str(), "we")))
+        setAudioSink(takeRawAudio, raw);
+    bool rendered = (raw || !s->c->folder.empty()) && renderShowAudio(s->path, s->fps, s->frames);
+    setAudioSink(nullptr, nullptr);
+    if (raw && std::fclose(raw) != 0) rendered = false;
+    s->soundFailed = !rendered;
+}
+
+// The list of the segments for ffmpeg's concat, beside them.
+bool listSegments(const segmentcapture& s, int count) {
+    FILE* list = std::fopen((s.scratch.written + "/list.txt").c_str(), "we");
+    if (!list) return false;
+    for (int k = 0; k < count; k++) std::fprintf(list, "file 'segment-%05d.ts'\n", k);
+    return std::fclose(list) == 0;
+}
+
+// The whole show in segments by jobs workers at once; for -o, joined into the video's temporary.
+// 0, or the status after the line that says why.
+int captureSegments(capture& c, const char* module, const std::string& path, const char* output, int fps,
+                    int frames, int jobs) {
+    segmentcapture s;
+    s.c = &c;
+    s.path = path;
+    s.fps = fps;
+    s.frames = frames;
+    s.output = output;
+    if (output) {
+        // A folder beside the video, on its file system: the segments are tens of megabytes.
+        std::string scratch = std::string(output) + ".segments";
+        if (const char* why = openOutputFolder(s.scratch, scratch.c_str())) {
+            std::fprintf(stderr, "paperlantern-tool capture: cannot write the segments beside %s (%s)\n",
+                         output, why);
+            return 1;
+        }
+    }
+    segmentrun r;
+    r.by = &captureCommand;
+    r.givenModule = module;
+    r.path = path;
+    r.fps = fps;
+    r.size = c.size;
+    r.jobs = jobs;
+    r.plan = planSegments(frames, fps);
+    r.work = {beginSegment, segmentFrame, endSegment, &s};
+    r.recorded = segmentFrameDone;
+    r.alongside = renderSound;
+    r.user = &s;
+    int status = runSegments(r);
+    endProgress(c.bar);
+    if (status == 0 && s.soundFailed) {
+        std::fprintf(stderr, "paperlantern-tool capture: cannot render the sound of %s\n", path.c_str());
+        status = 1;
+    }
+    if (status == 0 && output) {
+        std::string why = "cannot write the list of segments";
+        if (!listSegments(s, segmentCount(r.plan)) ||
+            !joinSegments((s.scratch.written + "/list.txt").c_str(),
+                          (s.scratch.written + "/audio.f32").c_str(), c.written.written.c_str(), why)) {
+            std::fprintf(stderr, "paperlantern-tool capture: %s; %s not written\n", why.c_str(), output);
+            status = 1;
+        }
+    }
+    if (output) discardOutput(s.scratch);
+    return status;
 }
 
 int run(int argc, char** argv) {
     const char *output = nullptr, *frames = nullptr, *module = nullptr;
     int fps = 60;
     framesize size;
+    int jobs = defaultJobs();
     const option options[] = {
-        textOption(
-            "-o", "FILE.mp4",
-            "encode with ffmpeg: H.264 at the frame size and rate, AAC audio; the frames go through a "
-            "pipe and never touch the disk. The video is written under a temporary name beside FILE and "
-            "takes its name, replacing an existing file, only once it is whole.",
-            output),
+        textOption("-o", "FILE.mp4",
+                   "encode with ffmpeg: H.264 at the frame size and rate, AAC audio; the frames go through a "
+                   "pipe, in segments of a few seconds joined once all are encoded, the same file for any "
+                   "--jobs. The video is written under a temporary name beside FILE and takes its name, "
+                   "replacing an existing file, only once it is whole.",
+                   output),
         textOption("--frames", "DIR",
                    "write DIR/000000.png, DIR/000001.png, ... and DIR/audio.wav instead, into a temporary "
                    "folder beside DIR that becomes DIR once every file is written (an empty DIR, or one that "
@@ -89,6 +206,7 @@ int run(int argc, char** argv) {
         sizeOption(size),
         scaleOption(size),
         multisampleOption(size.multisample),
+        jobsOption(jobs),
         moduleOption(module),
     };
     int status = 0;
@@ -120,25 +238,30 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "paperlantern-tool capture: cannot write %s/audio.wav\n", frames);
             return 1;
         }
-    } else if (!startEncoder(c.video, c.written.written.c_str(), fps, size.width, size.height)) {
-        std::fprintf(stderr, "paperlantern-tool capture: cannot start ffmpeg\n");
-        return 1;
     }
+    c.size = size;
 
-    startProgress(c.bar, showFrames(timeline, fps), fps);
-    setFrameSink(takeFrame, &c);
-    setAudioSink(takeAudio, &c);
-    if (int status = beginRun(captureCommand, module, path, fps, size)) return status;
-    setReadbackLag(true);  // frame n is read back and encoded while frame n + 1 is drawn
-    framehooks hooks;
-    hooks.before = outputHolds;
-    hooks.user = &c;
-    runFrames(hooks);
-    endRun();  // the last frame reaches the sink as the display closes
-    setReadbackLag(false);
-    setFrameSink(nullptr, nullptr);
-    setAudioSink(nullptr, nullptr);
-    endProgress(c.bar);
+    // -o always in segments, so that the video is the same whatever --jobs says; PNG frames in one
+    // run where one job is asked for.
+    int length = showFrames(timeline, fps);
+    startProgress(c.bar, length, fps);
+    if (output || jobs > 1) {
+        if (int status = captureSegments(c, module, path, output, fps, length, jobs)) return status;
+    } else {
+        setFrameSink(takeFrame, &c);
+        setAudioSink(takeAudio, &c);
+        if (int status = beginRun(captureCommand, module, path, fps, size)) return status;
+        setReadbackLag(true);  // frame n is read back and written while frame n + 1 is drawn
+        framehooks hooks;
+        hooks.before = outputHolds;
+        hooks.user = &c;
+        runFrames(hooks);
+        endRun();  // the last frame reaches the sink as the display closes
+        setReadbackLag(false);
+        setFrameSink(nullptr, nullptr);
+        setAudioSink(nullptr, nullptr);
+        endProgress(c.bar);
+    }
 
     // Whatever failed, the output is not left behind under its name (the destructors discard it).
     if (frames) {
@@ -157,12 +280,6 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "%d frames and audio.wav in %s\n", c.framesDone, frames);
         return 0;
     }
-    sendAudio(c);  // the sound of the last frame's time on screen
-    std::string failure;
-    if (!finishEncoder(c.video, failure)) {
-        std::fprintf(stderr, "paperlantern-tool capture: %s; %s not written\n", failure.c_str(), output);
-        return 1;
-    }
     if (const char* failed = completeOutput(c.written)) {
         std::fprintf(stderr, "paperlantern-tool capture: cannot write %s (%s)\n", output, failed);
         return 1;
@@ -176,11 +293,13 @@ int run(int argc, char** argv) {
 const command captureCommand = {
     "capture",
     "the whole show as an MP4 video (or PNG frames and a WAV)",
-    "usage: paperlantern-tool capture -o FILE.mp4 [--fps N] [--size WxH | --scale S] [--module PATH]\n"
-    "       paperlantern-tool capture --frames DIR [--fps N] [--size WxH | --scale S] [--module PATH]\n",
+    "usage: paperlantern-tool capture -o FILE.mp4 [--fps N] [--size WxH | --scale S] [--jobs N] [--module "
+    "PATH]\n"
+    "       paperlantern-tool capture --frames DIR [--fps N] [--size WxH | --scale S] [--jobs N] [--module "
+    "PATH]\n",
     "Runs the whole show deterministically: frame n is shown at n / fps seconds and the music is\n"
     "rendered in step with it, exactly as a viewer would have seen and heard it. The same run twice\n"
-    "gives the same frames.\n",
+    "gives the same frames, and the same in segments drawn by several processes at once (--jobs).\n",
     "A progress bar on standard error, when it is a terminal, shows frames done, speed relative to\n"
     "real time and time left.\n",
     run};

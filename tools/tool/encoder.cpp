@@ -62,33 +62,12 @@ static void writeFrames(encoder* e) {
     }
 }
 
-bool startEncoder(encoder& e, const char* path, int fps, int width, int height) {
-    int videoPipe[2], audioPipe[2], errorPipe[2];
-    if (pipe2(videoPipe, O_CLOEXEC) != 0) return false;
-    if (pipe2(audioPipe, O_CLOEXEC) != 0) {
-        close(videoPipe[0]);
-        close(videoPipe[1]);
-        return false;
-    }
-    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-        for (int fd : {videoPipe[0], videoPipe[1], audioPipe[0], audioPipe[1]}) close(fd);
-        return false;
-    }
-    fcntl(audioPipe[1], F_SETPIPE_SZ, 1 << 20);  // audio runs ahead of a frame by up to a frame's worth
-    std::string rate = std::to_string(fps);
-    std::string frameSize = std::to_string(width) + "x" + std::to_string(height);
-    // The output is named file:PATH so that a path beginning with '-' stays a file name.
-    std::string output = std::string("file:") + path;
-    // Raw inputs whose form is given: ffmpeg needs no probing, which would read ahead on one pipe
-    // while the other waits to be written. -xerror: the first error ends it, with a status that says so.
-    // clang-format off
-    const char* args[] = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-xerror", "-nostdin", "-y",
-                          "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", frameSize.c_str(), "-framerate",
-                          rate.c_str(), "-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:3",
-                          "-f", "f32le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:4",
-                          "-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
-                          "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", output.c_str(), nullptr};
-    // clang-format on
+// ffmpeg started with args, reading the far end of the video pipe as pipe:3 (none where it is -1), its
+// standard error into e.messages: in a process group of its own (a terminal's Ctrl-C reaches the
+// tool, which ends it), killed should the tool die first. False when it cannot be started.
+static bool startFfmpeg(encoder& e, const char* const* args, int videoPipe[2]) {
+    int errorPipe[2];
+    if (pipe2(errorPipe, O_CLOEXEC) != 0) return false;
     fflush(stdout);
     fflush(stderr);
     pid_t parent = getpid();
@@ -96,13 +75,11 @@ bool startEncoder(encoder& e, const char* path, int fps, int width, int height) 
     pid_t child = fork();
     if (child < 0) {
         releaseEndSignals();
-        for (int fd : {videoPipe[0], videoPipe[1], audioPipe[0], audioPipe[1], errorPipe[0], errorPipe[1]})
-            close(fd);
+        for (int fd : {errorPipe[0], errorPipe[1]}) close(fd);
         return false;
     }
     if (child == 0) {
-        // A group of its own (a terminal's Ctrl-C reaches the tool, which ends it), killed should the
-        // tool die first; the signals as a fresh program has them.
+        // The signals as a fresh program has them.
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(missingProgram);  // the tool died before the line above
@@ -113,28 +90,76 @@ bool startEncoder(encoder& e, const char* path, int fps, int width, int height) 
         int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
         dup2(devNull, 0);
         dup2(errorPipe[1], 2);
-        // Out of the way first: either pipe end may already sit on 3 or 4.
-        int video = fcntl(videoPipe[0], F_DUPFD_CLOEXEC, 10);
-        int audio = fcntl(audioPipe[0], F_DUPFD_CLOEXEC, 10);
-        dup2(video, 3);  // the copies are kept open across exec
-        dup2(audio, 4);
+        if (videoPipe) {
+            int video = fcntl(videoPipe[0], F_DUPFD_CLOEXEC, 10);  // out of the way of 3 first
+            dup2(video, 3);                                        // the copy is kept open across exec
+        }
         execvp("ffmpeg", const_cast<char* const*>(args));
         _exit(missingProgram);
     }
     setpgid(child, child);  // as the child does itself: whichever runs first
     endWithTool(child);
     releaseEndSignals();
-    close(videoPipe[0]);
-    close(audioPipe[0]);
     close(errorPipe[1]);
     signal(SIGPIPE, SIG_IGN);  // a gone ffmpeg shows as a failed write, not a killed tool
     e.process = child;
-    e.video = videoPipe[1];
-    e.audio = audioPipe[1];
     e.messages = errorPipe[0];
-    e.writer = startQuietThread(writeFrames, &e);
+    e.said.clear();
     e.listener = startQuietThread(listen, &e);
+    if (videoPipe) {
+        close(videoPipe[0]);
+        e.video = videoPipe[1];
+        e.writer = startQuietThread(writeFrames, &e);
+    }
     return true;
+}
+
+// The segments' encoder threads: a fixed number, since x264's output depends on it. Two cost little
+// more processor time than one and halve a segment's wait for its encoder.
+static const char* const segmentEncoderThreads = "2";
+
+bool startSegmentEncoder(encoder& e, const char* path, int fps, int width, int height) {
+    // An encoder may be started again once finished: one per segment.
+    e.closing = false;
+    e.broken = false;
+    e.queue.clear();
+    int videoPipe[2];
+    if (pipe2(videoPipe, O_CLOEXEC) != 0) return false;
+    std::string rate = std::to_string(fps);
+    std::string frameSize = std::to_string(width) + "x" + std::to_string(height);
+    // The output is named file:PATH so that a path beginning with '-' stays a file name. A raw input
+    // whose form is given needs no probing. -xerror: the first error ends it, with a status that says so.
+    std::string output = std::string("file:") + path;
+    // clang-format off
+    const char* args[] = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-xerror", "-nostdin", "-y",
+                          "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", frameSize.c_str(), "-framerate",
+                          rate.c_str(), "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:3",
+                          "-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
+                          "-threads", segmentEncoderThreads, "-f", "mpegts", output.c_str(), nullptr};
+    // clang-format on
+    if (startFfmpeg(e, args, videoPipe)) return true;
+    close(videoPipe[0]);
+    close(videoPipe[1]);
+    return false;
+}
+
+bool joinSegments(const char* listPath, const char* audioPath, const char* path, std::string& why) {
+    std::string list = std::string("file:") + listPath, audio = std::string("file:") + audioPath;
+    std::string output = std::string("file:") + path;
+    // clang-format off
+    const char* args[] = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-xerror", "-nostdin", "-y",
+                          "-f", "concat", "-safe", "0", "-i", list.c_str(),
+                          "-f", "f32le", "-ar", "44100", "-ac", "2", "-i", audio.c_str(),
+                          "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy",
+                          "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", output.c_str(), nullptr};
+    // clang-format on
+    encoder e;
+    e.closing = true;  // no frames: finishEncoder only waits for it
+    if (!startFfmpeg(e, args, nullptr)) {
+        why = "cannot start ffmpeg";
+        return false;
+    }
+    return finishEncoder(e, why);
 }
 
 void encodeFrame(encoder& e, const uint8_t* rgba, int width, int height) {
@@ -144,11 +169,7 @@ void encodeFrame(encoder& e, const uint8_t* rgba, int width, int height) {
     e.changed.notify_all();
 }
 
-void encodeAudio(encoder& e, const float* stereo, int frames) {
-    writeAll(e, e.audio, stereo, size_t(frames) * 2 * sizeof(float));
-}
-
-// The writer thread joined, both pipes closed (ffmpeg then finishes), ffmpeg waited for and its
+// The writer thread joined, the frames' pipe closed (ffmpeg then finishes), ffmpeg waited for and its
 // standard error read to the end; its status.
 static int stopEncoder(encoder& e) {
     if (e.writer.joinable()) {
@@ -160,8 +181,7 @@ static int stopEncoder(encoder& e) {
         e.writer.join();
     }
     if (e.video >= 0) close(e.video);
-    if (e.audio >= 0) close(e.audio);
-    e.video = e.audio = -1;
+    e.video = -1;
     int status = 0;
     if (e.process > 0)
         while (waitpid(e.process, &status, 0) < 0 && errno == EINTR) {}

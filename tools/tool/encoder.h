@@ -1,9 +1,7 @@
-// The ffmpeg program as a video encoder: raw frames and audio streamed to it through two pipes,
-// H.264 and AAC out, into an MP4 file. No frame ever touches the disk.
-//
-// ffmpeg reads its two inputs in an order of its own (while it opens them, one after the other),
-// so the frames go through a writer thread with a short queue: the show never waits on the video
-// pipe while ffmpeg waits for sound, and the sound (small, well ahead in a 1 MB pipe) never blocks.
+// The ffmpeg program as a video encoder: raw frames streamed to it through a pipe, H.264 out, one
+// segment of a capture at a time; and the segments joined with the sound into an MP4 file. No frame
+// ever touches the disk unencoded. The frames go through a writer thread with a short queue, so that
+// the show draws the next frame while ffmpeg takes the last one.
 //
 // ffmpeg runs in a process group of its own, which the tool ends with it: on an end signal (the
 // outputs' handler, tools/tool/destination.h), on a failure (abandonEncoder), and, should the tool die
@@ -31,7 +29,6 @@ public:
     virtual ~encoder();  // as abandonEncoder, if neither it nor finishEncoder has run
     pid_t process = -1;
     int video = -1;  // our end of the pipe ffmpeg reads as pipe:3: RGBA frames, bottom row first
-    int audio = -1;  // our end of pipe:4: interleaved stereo 32-bit floats at 44100 Hz
     std::atomic<bool> broken{false};  // a write failed: ffmpeg is gone
     std::thread writer;               // writes the queued frames to the video pipe
     std::mutex lock;                  // guards queue and closing
@@ -43,13 +40,19 @@ public:
     std::string said;      // what ffmpeg said, its first 4 KB
 };
 
-// Starts ffmpeg writing the file at path (which it overwrites: the output's temporary): frames of
-// width × height (even) at fps frames a second. False when the program cannot be started.
-bool startEncoder(encoder& e, const char* path, int fps, int width, int height);
+// Starts ffmpeg encoding frames of width × height (even) at fps frames a second, with no sound, into
+// an MPEG-TS file at path (which it overwrites): one segment of a capture. x264 at its medium preset
+// and constant quality 18 (the encoder spends what the picture needs), 4:2:0, with a fixed number of
+// the encoder's threads, so that a segment comes out the same wherever and beside whatever it runs.
+// An encoder finished is started again for the next segment. False when ffmpeg cannot be started.
+bool startSegmentEncoder(encoder& e, const char* path, int fps, int width, int height);
 // Queues a frame; waits while the queue is full.
 void encodeFrame(encoder& e, const uint8_t* rgba, int width, int height);
-void encodeAudio(encoder& e, const float* stereo, int frames);
-// Writes what is queued, closes the pipes and waits for ffmpeg; true when it wrote the file: it
+// Joins the segments the concat list at listPath names, in order, into the MP4 at path without
+// encoding them again, with the sound of the raw file at audioPath (interleaved stereo 32-bit floats
+// at 44100 Hz) encoded as AAC at 192 kbit/s; as finishEncoder, true when ffmpeg wrote it.
+bool joinSegments(const char* listPath, const char* audioPath, const char* path, std::string& why);
+// Writes what is queued, closes the pipe and waits for ffmpeg; true when it wrote the file: it
 // ended with status 0 and said nothing. why says what went wrong (ffmpeg's first line). A second
 // call does nothing and returns false.
 bool finishEncoder(encoder& e, std::string& why);

@@ -225,8 +225,8 @@ int run(int argc, char** argv) {
         }
         out = listing.file;
     }
-    if (int status = jobs > 1 ? hashSegments(module, path, fps, size, jobs, r)
-                              : hashShow(module, path, fps, size, r))
+    if (int status =
+            jobs > 1 ? hashSegments(module, path, fps, size, jobs, r) : hashShow(module, path, fps, size, r))
         return status;
 
     if (output || !against) printListing(out, r.result);

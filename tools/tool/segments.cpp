@@ -10,11 +10,13 @@
 #include <poll.h>
 #include <sched.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "destination.h"
 #include "glcount.h"
 #include "music/music.h"
 #include "show/show.h"
@@ -30,7 +32,14 @@ struct message {
     enum kind : int32_t { frame, segmentDone, failed } what;
     int32_t status;  // of a worker that failed
     framerecord record;
+    char why[240];  // of a failure, for the parent to say; empty where the worker said it already
 };
+
+message failure(int status, const std::string& why) {
+    message m = {message::failed, status, {}, {}};
+    why.copy(m.why, sizeof m.why - 1);
+    return m;
+}
 
 bool writeAll(int fd, const void* data, size_t bytes) {
     const char* p = static_cast<const char*>(data);
@@ -87,17 +96,19 @@ bool nextSegment(worker& w) {
 
 void takeFrame(const uint8_t* rgba, int width, int height, int frame, void* user) {
     auto* w = static_cast<worker*>(user);
-    message m = {message::frame, 0, w->heard[frame % 4]};
+    message m = {message::frame, 0, w->heard[frame % 4], {}};
     m.record.frame = frame;
-    if (w->run->work.frame) m.record.value = w->run->work.frame(rgba, width, height, frame, w->run->work.user);
+    if (w->run->work.frame)
+        m.record.value = w->run->work.frame(rgba, width, height, frame, w->run->work.user);
     send(*w, m);
 }
 
 // The segment's last frame handed over and its output finished; the parent told.
 void finishSegment(worker& w) {
     flushFrames();
-    if (w.run->work.end && !w.run->work.end(w.segment, w.run->work.user)) w.failed = true;
-    send(w, {w.failed ? message::failed : message::segmentDone, w.failed ? 1 : 0, {}});
+    std::string why;
+    if (w.run->work.end && !w.run->work.end(w.segment, why, w.run->work.user)) w.failed = true;
+    send(w, w.failed ? failure(1, why) : message{message::segmentDone, 0, {}, {}});
 }
 
 // Before each frame: on to the next segment at this one's end; the frames before a segment skipped.
@@ -110,9 +121,10 @@ bool beforeFrame(int frame, void* user) {
     bool drawn = frame >= w->start;
     skipDrawing(!drawn);
     setFrameSink(drawn ? takeFrame : nullptr, w);
-    if (frame == w->start && w->run->work.begin && !w->run->work.begin(w->segment, w->run->work.user)) {
+    std::string why;
+    if (frame == w->start && w->run->work.begin && !w->run->work.begin(w->segment, why, w->run->work.user)) {
         w->failed = true;
-        send(*w, {message::failed, 1, {}});
+        send(*w, failure(1, why));
         return false;
     }
     return true;
@@ -125,7 +137,16 @@ void heardFrame(int frame, void* user) {
     r.row = musicRow();
 }
 
-[[noreturn]] void workerMain(segmentrun& r, int workers, int in, int out) {
+[[noreturn]] void workerMain(segmentrun& r, int workers, int in, int out, pid_t parent) {
+    // The end signals end a worker at once and without a word: the tool says the one line and removes
+    // what is not finished; a worker's ffmpeg goes with it (its parent-death signal), as the worker
+    // goes with the tool.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);  // gone before the line above
     signal(SIGPIPE, SIG_IGN);
     std::string threads = std::to_string(rasteriserThreads(workers));
     setenv("LP_NUM_THREADS", threads.c_str(), 0);  // as the environment says, where it says
@@ -137,8 +158,8 @@ void heardFrame(int frame, void* user) {
     w.in = in;
     w.out = out;
     if (!nextSegment(w)) _exit(0);
-    if (int status = beginRun(*r.by, r.givenModule, r.path, r.fps, r.size)) {
-        send(w, {message::failed, status, {}});
+    if (int status = beginRun(*r.by, r.givenModule, r.path, r.fps, r.size)) {  // it says why
+        send(w, failure(status, ""));
         _exit(status);
     }
     setReadbackLag(true);  // frame n is read back while frame n + 1 is drawn
@@ -150,7 +171,8 @@ void heardFrame(int frame, void* user) {
     // The show heard its end within the last segment: that segment ends there.
     if (!w.failed && w.segment >= 0) {
         finishSegment(w);
-        while (!w.failed && nextSegment(w)) send(w, {message::segmentDone, 0, {}});  // nothing left to draw
+        while (!w.failed && nextSegment(w))
+            send(w, {message::segmentDone, 0, {}, {}});  // nothing left to draw
     }
     skipDrawing(false);
     setReadbackLag(false);
@@ -194,7 +216,8 @@ option jobsOption(int& jobs) {
     static const std::string help =
         "draw the show in segments of " + std::to_string(segmentSeconds) +
         " seconds, this many at once, each by a process of its own (each frame is the frame a single run "
-        "draws); 1 draws it in one run (default: one per processor, " + std::to_string(defaultJobs()) + " here)";
+        "draws); 1 draws it in one run (default: one per processor, " +
+        std::to_string(defaultJobs()) + " here)";
     return wholeOption("--jobs", "N", help.c_str(), jobs, 1, 256);
 }
 
@@ -210,6 +233,7 @@ int runSegments(segmentrun& r) {
     fflush(stdout);
     fflush(stderr);
     std::vector<child> children(static_cast<size_t>(workers));
+    pid_t parent = getpid();
     int32_t next = 0;
     int status = 0;
     for (child& c : children) {
@@ -226,7 +250,7 @@ int runSegments(segmentrun& r) {
             for (child& other : children)  // the earlier workers' pipes are not this one's
                 for (int fd : {other.toWorker, other.fromWorker})
                     if (fd >= 0) close(fd);
-            workerMain(r, workers, down[0], up[1]);
+            workerMain(r, workers, down[0], up[1], parent);
         }
         close(down[0]);
         close(up[1]);
@@ -244,7 +268,7 @@ int runSegments(segmentrun& r) {
     }
 
     std::thread side;
-    if (status == 0 && r.alongside) side = std::thread(r.alongside, r.user);
+    if (status == 0 && r.alongside) side = startQuietThread(r.alongside, r.user);
     int framesDone = 0;
     for (;;) {
         std::vector<pollfd> waiting;
@@ -268,7 +292,8 @@ int runSegments(segmentrun& r) {
                 close(c.fromWorker);
                 c.fromWorker = -1;
                 if (!c.done && status == 0) {
-                    std::fprintf(stderr, "paperlantern-tool %s: a worker stopped before its end\n", r.by->name);
+                    std::fprintf(stderr, "paperlantern-tool %s: a worker stopped before its end\n",
+                                 r.by->name);
                     status = 1;
                 }
                 continue;
@@ -278,8 +303,9 @@ int runSegments(segmentrun& r) {
                 if (r.recorded) r.recorded(m.record, framesDone, r.user);
             } else if (m.what == message::segmentDone) {
                 if (!c.done) handOut(c, status == 0 && next < count ? next++ : -1);
-            } else if (status == 0) {  // failed: the others are stopped
+            } else if (status == 0) {  // failed: the others stop
                 status = m.status ? m.status : 1;
+                if (m.why[0]) std::fprintf(stderr, "paperlantern-tool %s: %s\n", r.by->name, m.why);
                 for (child& other : children)
                     if (!other.done) handOut(other, -1);
             }

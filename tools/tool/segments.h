@@ -37,15 +37,16 @@ struct framerecord {
     uint64_t value = 0;
 };
 
-// What a worker does with a segment, in the worker process.
+// What a worker does with a segment, in the worker process. A worker says nothing itself: a
+// failure's why goes to the parent, which says the first one.
 struct segmentwork {
-    // Before the segment's first frame is drawn; false when the worker cannot (its output failed).
-    bool (*begin)(int segment, void* user) = nullptr;
+    // Before the segment's first frame is drawn; false, with why set, when the worker cannot.
+    bool (*begin)(int segment, std::string& why, void* user) = nullptr;
     // Each frame of the segment as it is handed over (RGBA, bottom row first); the value it returns
     // goes to the parent with the frame's record.
     uint64_t (*frame)(const uint8_t* rgba, int width, int height, int frame, void* user) = nullptr;
-    // After the segment's last frame; false when its output failed.
-    bool (*end)(int segment, void* user) = nullptr;
+    // After the segment's last frame; false, with why set, when its output failed.
+    bool (*end)(int segment, std::string& why, void* user) = nullptr;
     void* user = nullptr;
 };
 
@@ -67,8 +68,9 @@ struct segmentrun {
 };
 
 // Runs every segment of the plan in up to r.jobs worker processes and waits for them. Returns 0, or 1
-// after one line on standard error when a worker failed (the others are stopped), or the status of
-// the show's start (beginRun's) in the first worker that could not start it.
+// after one line on standard error when a worker failed (the others stop at their segment's end), or
+// the status of the show's start (beginRun's, whose line its worker says) where it failed. A worker
+// ends with the tool: an end signal ends it at once, as does the tool's death.
 int runSegments(segmentrun& r);
 
 // The workers a machine runs at once by default: one per processor this process may run on.
