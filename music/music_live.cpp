@@ -23,19 +23,30 @@
 #include <SDL.h>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <mutex>
 #include <pthread.h>
+#include <sched.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 static const int subBlockFrames = 256;
-// 2048 frames, about 46 ms per callback. Through a sound server the buffer SDL asks for is also the
-// latency the server aims at, so with 512 (11.6 ms) a mixing thread kept waiting by a busy machine
-// (software GL fills every core) missed its turn: the server played silence and the music fell
-// behind, up to 2.4 s in 40 s of orders 5 to 8 here. With 2048 it keeps time. The picture follows the
-// music heard, so the longer buffer only moves the heard position further behind the mixed one.
-static const int deviceBufferFrames = 2048;
+// 4096 frames, about 93 ms per callback. Through a sound server the buffer SDL asks for is also the
+// latency the server aims at, and the most the mixing thread may be late by before the server runs
+// dry and plays silence. With 512 (11.6 ms) the music fell up to 2.4 s behind in 40 s of orders 5 to
+// 8 on a machine whose cores software GL keeps busy; with 2048 (46 ms) and four busy processes on the
+// show's two cores the server still ran dry 2 to 13 times in 30 s, the mixing thread real-time or
+// not (the server's own requests for more were late); with 4096 and the thread real-time, never in
+// those runs (without it 3 or 4 times, of up to 170 ms). The picture follows the music heard, and is
+// drawn ahead for its draw and present, so the longer buffer only moves the heard position further
+// behind the mixed one.
+static const int deviceBufferFrames = 4096;
 
 // What the program asked for before startMusic; kept from run to run.
 static int startOrder = 0;
@@ -51,6 +62,7 @@ struct playback {
     int64_t framesRendered = 0;             // callback only
     int moduleStopped = 0;                  // callback only: the module has stopped
     int lastOrder = 0, lastRow = 0;         // callback only
+    bool raised = false;                    // callback only: its thread's priority has been set
 };
 static playback playing;
 // What the callback hands the main thread, lock-free; each is emptied by its own reset (resetRing,
@@ -81,7 +93,44 @@ static int64_t monotonicNs() {
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// The mixing thread, the first time it mixes: a real-time thread (round robin at priority 4, just
+// below the 5 PulseAudio takes for its own), or where the system does not allow that, the best nice
+// it allows. SDL asks for its time-critical priority itself, which on Linux only tries
+// a nice of -20 or RealtimeKit. At the default priority four busy processes on the show's cores kept
+// the thread waiting past its buffer, and the server played silence: 2 to 20 gaps of 11.6 to 35 ms
+// in 30 s of orders 4 and 5.
+static void raise(pid_t thread) {
+    sched_param realtime = {};
+    realtime.sched_priority = 4;
+    if (sched_setscheduler(thread, SCHED_RR | SCHED_RESET_ON_FORK, &realtime) == 0) return;
+    for (int nice = -11; nice < 0; nice++)  // PulseAudio's own nice, or as near as allowed
+        if (setpriority(PRIO_PROCESS, id_t(thread), nice) == 0) return;
+}
+
+// With it the thread of SDL's PulseAudio driver that carries the stream to the server and the
+// server's requests for more back ("threaded-ml", libpulse's threaded main loop): the mixing thread
+// waits for those, and with it at the default priority the server still ran dry now and then.
+static void raiseMixingThreads() {
+    raise(pid_t(syscall(SYS_gettid)));
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return;
+    while (dirent* t = readdir(tasks)) {
+        char path[300], name[32] = "";
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/comm", t->d_name);
+        if (FILE* comm = std::fopen(path, "re")) {
+            if (std::fgets(name, sizeof name, comm) && std::strncmp(name, "threaded-ml", 11) == 0)
+                raise(pid_t(std::atoi(t->d_name)));
+            std::fclose(comm);
+        }
+    }
+    closedir(tasks);
+}
+
 static void mix(void*, Uint8* stream, int bytes) {
+    if (!playing.raised) {
+        raiseMixingThreads();
+        playing.raised = true;
+    }
     float* out = reinterpret_cast<float*>(stream);
     int frames = bytes / int(2 * sizeof(float));
     for (int done = 0; done < frames;) {
@@ -121,6 +170,9 @@ static heardposition heardNow() {
 static void* openDevice(void*) {
     SDL_AudioDeviceID d = 0;
     SDL_AudioSpec have = {};
+    // SDL's mixing thread asks for the time-critical priority: round robin, where RealtimeKit grants
+    // it (the callback's raiseMixingThread makes sure where the system allows it directly).
+    SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         d = SDL_OpenAudioDevice(nullptr, 0, &opening.want, &have, 0);  // SDL converts if the device differs
         if (d == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
