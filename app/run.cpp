@@ -43,10 +43,12 @@ int runShow(const char* modulePath) {
     framestats record;
     if (stats) reserveStats(record);
     while (exitRequested == 0) {
+        double begun = exactClockMs();
         directFrame();
         if (keyDown(escapeKey)) exitRequested = 1;
         if (mouseButtonDown()) exitRequested = 1;
         swapBuffers();
+        notePresented(exactClockMs() - begun);  // the next frames are drawn for when they are seen
         if (stats) recordFrame(record);
     }
     endShow();

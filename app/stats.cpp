@@ -8,6 +8,7 @@
 
 #include "music/music.h"
 #include "platform/platform.h"
+#include "show/show.h"
 #include "state/state.h"
 
 bool statsWanted() {
@@ -21,9 +22,13 @@ void reserveStats(framestats& s) {
 }
 
 void recordFrame(framestats& s) {
+    if (s.presentedMs.empty()) s.firstPresentedMs = msSinceExec();
     s.presentedMs.push_back(exactClockMs());
     double heard = musicHeardMs();
-    if (heard >= 0) s.leadMs.push_back(heard - double(showTime) * 1000.0);
+    if (heard >= 0) {
+        s.leadMs.push_back(heard - double(showTime) * 1000.0);
+        s.aheadMs.push_back(presentLeadMs());
+    }
 }
 
 // The value at share q (0..1) of the sorted values: the nearest rank.
@@ -35,6 +40,8 @@ static double quantile(const std::vector<double>& sorted, double q) {
 void printStats(const framestats& s, FILE* out) {
     size_t frames = s.presentedMs.size();
     double span = frames > 1 ? (s.presentedMs.back() - s.presentedMs.front()) / 1000.0 : 0;
+    if (s.firstPresentedMs >= 0)
+        fprintf(out, "the first frame presented %.0f ms after exec\n", s.firstPresentedMs);
     fprintf(out, "frames presented: %zu in %.2f s\n", frames, span);
     if (frames > 1) {
         std::vector<double> intervals;
@@ -55,5 +62,9 @@ void printStats(const framestats& s, FILE* out) {
         fprintf(out,
                 "music heard minus picture: median %+.2f ms, p5 %+.2f ms, p95 %+.2f ms, worst %+.2f ms\n",
                 quantile(lead, 0.5), quantile(lead, 0.05), quantile(lead, 0.95), worst);
+        std::vector<double> ahead = s.aheadMs;
+        std::sort(ahead.begin(), ahead.end());
+        fprintf(out, "each frame drawn ahead of the music heard, for its draw and present: median %.2f ms\n",
+                quantile(ahead, 0.5));
     }
 }

@@ -10,6 +10,8 @@ class framestats {
 public:
     std::vector<double> presentedMs;  // the clock right after each present, milliseconds
     std::vector<double> leadMs;       // per presented frame: music heard then minus the frame's showTime
+    std::vector<double> aheadMs;      // per presented frame: how far ahead of the music heard it was drawn
+    double firstPresentedMs = -1;     // the first present, in ms after the program's exec
     virtual ~framestats() {}
 };
 
@@ -19,6 +21,7 @@ bool statsWanted();
 void reserveStats(framestats& s);
 // After a present: its time, and how far the music heard leads the picture just shown.
 void recordFrame(framestats& s);
-// The report: frames presented; the interval between presents (median, p99, worst) and how many
-// came later than 1.5 refresh periods; the music's lead over the picture (median, p5, p95, worst).
+// The report: the first present after exec; frames presented; the interval between presents (median, p99,
+// worst) and how many came later than 1.5 refresh periods; the music's lead over the picture (median, p5,
+// p95, worst), and how far ahead of the music each frame was drawn for its draw and present (median).
 void printStats(const framestats& s, FILE* out);

@@ -6,6 +6,7 @@
 #include "world/world.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cmath>
 
 // The show's clock is the wall clock since the music started, as long as the music heard keeps up
@@ -16,15 +17,49 @@
 // moves it.
 static const double stallToleranceMs = 1000.0 / 60.0;  // one frame at 60 Hz
 
+// A frame is seen once it is drawn and presented: the live loop tells how long its last frames took
+// (notePresented), and each frame is drawn for the music heard that much later, so that a flash lands
+// on its beat rather than a frame's drawing after it. The median of the last few, bounded: a frame
+// that stalls for long is not waited for in the next.
+struct presentlead {
+    static const int kept = 9;
+    double ms[kept] = {};
+    int count = 0, next = 0;
+    double leadMs = 0;  // of the frame being drawn
+};
+static presentlead recent;
+static const double longestLeadMs = 50;
+
+void notePresented(double drawAndPresentMs) {
+    recent.ms[recent.next] = drawAndPresentMs;
+    recent.next = (recent.next + 1) % presentlead::kept;
+    if (recent.count < presentlead::kept) recent.count++;
+}
+
+double presentLeadMs() {
+    if (recent.count == 0) return 0;
+    double sorted[presentlead::kept];
+    for (int i = 0; i < recent.count; i++) {  // insertion: nine at most
+        int j = i;
+        for (; j > 0 && sorted[j - 1] > recent.ms[i]; j--) sorted[j] = sorted[j - 1];
+        sorted[j] = recent.ms[i];
+    }
+    return std::min(std::max(sorted[recent.count / 2], 0.0), longestLeadMs);
+}
+
+void forgetPresented() { recent = presentlead(); }
+
 static void followHeardMusic() {
     double heard = musicHeardMs();
     double now = clockMs();
     if (heard < 0) {  // nothing heard yet
         musicStartMs = float(now);
+        recent.leadMs = 0;
         return;
     }
+    recent.leadMs = presentLeadMs();
     if (std::fabs(now - musicStartMs - heard) <= stallToleranceMs) return;
-    double shown = double(showTime) * 1000.0;  // the previous frame's time
+    double shown = double(showTime) * 1000.0 - recent.leadMs;  // the previous frame's time, heard
     musicStartMs = float(now - (heard > shown ? heard : shown));
 }
 
@@ -34,7 +69,10 @@ void directFrame() {
     glClearColor(grey, grey, grey, 1);
 
     followHeardMusic();
-    showTime = (float(clockMs()) - musicStartMs) / 1000.0f;
+    // The music heard, and the time the frame will take to be seen; as the lead changes from frame
+    // to frame, never before the last frame.
+    float seen = (float(clockMs()) - musicStartMs + float(recent.leadMs)) / 1000.0f;
+    showTime = recent.leadMs > 0 ? std::max(showTime, seen) : seen;
     drawFrame();
 }
 

@@ -23,6 +23,13 @@ void endShow();
 // Draws one whole frame into the back buffer; raises exitRequested where the show ends (showIsOver:
 // order 15 or a later one heard, the module's end, 20 minutes of a module that reaches neither).
 void directFrame();
+// The live loop's word on its last frame: how long it took from the start of its drawing to the
+// return of its present. directFrame then draws each frame for the moment it will be seen: the music
+// heard plus the median of the last 9 of these, at most 50 ms, from the first of the music heard
+// on. Runs that never say (the tool's, the tests') draw each frame at the music heard, as before.
+void notePresented(double drawAndPresentMs);
+double presentLeadMs();  // what directFrame adds now, in ms
+void forgetPresented();  // endShow's: the next run starts with none
 // What directFrame does once it has read the clocks: the frame of the position heard, at showTime
 // (the clear colour as the previous frame's time left it).
 void drawFrame();

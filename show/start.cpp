@@ -108,6 +108,7 @@ static void releaseGl() {
 }
 
 void endShow() {
+    forgetPresented();
     stopMusic();
     releaseGl();
     resetGlState();
