@@ -421,7 +421,7 @@ int run(int argc, char** argv) {
     };
     int status = 0;
     if (!readArguments(benchCommand, options, argc, argv, status)) return status;
-    if (cold) setWarmUp(0);
+    setWarmUp(cold ? 0 : 1);  // as the live show starts
     std::string path = modulePath(module);
     if (counted) return countShow(module, path, t.fps, size);
     return timeShow(module, path, marksPath, size, t);

@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "destination.h"
 #include "platform/offscreen.h"
+#include "show/show.h"
 
 static const command* const commands[] = {&captureCommand, &stillCommand,   &sheetCommand,
                                           &playCommand,    &infoCommand,    &positionsCommand,
@@ -42,6 +43,9 @@ static void outOfMemory() {
 int main(int argc, char** argv) {
     std::set_new_handler(outOfMemory);
     drawableScaleLimit = largestDrawableScale;  // the commands draw on the offscreen backend
+    // The warm-up makes what a live show needs before its first frame; the commands' frames are the
+    // same without it, and would only wait for it. bench, which measures it, asks for it.
+    setWarmUp(0);
     if (argc < 2) {
         usage(stderr);
         return 2;

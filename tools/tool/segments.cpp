@@ -150,9 +150,6 @@ void heardFrame(int frame, void* user) {
     signal(SIGPIPE, SIG_IGN);
     std::string threads = std::to_string(rasteriserThreads(workers));
     setenv("LP_NUM_THREADS", threads.c_str(), 0);  // as the environment says, where it says
-    // The warm-up makes what the live show needs before its music; a worker's frames are the same
-    // without it (hashes shows it), and each worker is spared its compiles.
-    setWarmUp(0);
     worker w;
     w.run = &r;
     w.in = in;
