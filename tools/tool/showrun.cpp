@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "arguments.h"
+#include "glcount.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "show/show.h"
@@ -111,7 +112,9 @@ bool sinkIfWanted(int frame, void* user) {
     if (g->bar) showProgress(*g->bar, frame);
     while (g->next < g->wanted.size() && g->wanted[g->next] < frame) g->next++;
     if (g->next == g->wanted.size()) return false;  // past the last wanted frame
-    setFrameSink(g->wanted[g->next] == frame ? grabShown : nullptr, g);
+    bool wanted = g->wanted[g->next] == frame;
+    setFrameSink(wanted ? grabShown : nullptr, g);
+    skipDrawing(!wanted);  // the frames between go on in state only: the wanted ones come out the same
     return true;
 }
 
@@ -123,6 +126,7 @@ int runToFrames(const std::vector<int>& wanted, frameSink sink, void* user, prog
     hooks.before = sinkIfWanted;
     hooks.user = &g;
     runFrames(hooks);
+    skipDrawing(false);
     setFrameSink(nullptr, nullptr);
     return g.handed;
 }
