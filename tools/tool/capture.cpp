@@ -185,6 +185,73 @@ int captureSegments(capture& c, const char* module, const std::string& path, con
     return status;
 }
 
+// The output taken before the run, so that one that cannot be written is refused before its
+// minutes: the video's temporary, or the frames folder's with its WAV open. 0, or the status after
+// the line that says why.
+int openOutput(capture& c, const char* output, const char* frames) {
+    const char* target = frames ? frames : output;
+    if (const char* why =
+            frames ? openOutputFolder(c.written, frames) : reserveOutputFile(c.written, output)) {
+        std::fprintf(stderr, "paperlantern-tool capture: cannot write %s (%s)\n", target, why);
+        return 1;
+    }
+    if (frames) {
+        c.folder = c.written.written;
+        if (!openWav(c.wav, (c.folder + "/audio.wav").c_str())) {
+            std::fprintf(stderr, "paperlantern-tool capture: cannot write %s/audio.wav\n", frames);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// PNG frames in one run of the show, the sound into the folder's WAV as it is rendered. 0, or the
+// status of the show's start.
+int captureInOneRun(capture& c, const char* module, const std::string& path, int fps) {
+    setFrameSink(takeFrame, &c);
+    setAudioSink(takeAudio, &c);
+    if (int status = beginRun(captureCommand, module, path, fps, c.size)) return status;
+    setReadbackLag(true);  // frame n is read back and written while frame n + 1 is drawn
+    framehooks hooks;
+    hooks.before = outputHolds;
+    hooks.user = &c;
+    runFrames(hooks);
+    endRun();  // the last frame reaches the sink as the display closes
+    setReadbackLag(false);
+    setFrameSink(nullptr, nullptr);
+    setAudioSink(nullptr, nullptr);
+    endProgress(c.bar);
+    return 0;
+}
+
+// The frames folder, every PNG and the WAV written, given its name. The command's status.
+int completeFrames(capture& c, const char* frames) {
+    errno = 0;
+    bool wavWritten = closeWav(c.wav);
+    int wavError = errno ? errno : EIO;
+    if (!wavWritten || c.failed) {
+        std::fprintf(stderr, "paperlantern-tool capture: cannot write the %s in %s (%s)\n",
+                     c.failed ? "frames" : "audio", frames, std::strerror(c.failed ? c.error : wavError));
+        return 1;
+    }
+    if (const char* why = completeOutput(c.written)) {
+        std::fprintf(stderr, "paperlantern-tool capture: cannot write %s (%s)\n", frames, why);
+        return 1;
+    }
+    std::fprintf(stderr, "%d frames and audio.wav in %s\n", c.framesDone, frames);
+    return 0;
+}
+
+// The video, joined, given its name. The command's status.
+int completeVideo(capture& c, const char* output, int fps) {
+    if (const char* failed = completeOutput(c.written)) {
+        std::fprintf(stderr, "paperlantern-tool capture: cannot write %s (%s)\n", output, failed);
+        return 1;
+    }
+    std::fprintf(stderr, "%d frames, %.3f s, in %s\n", c.framesDone, double(c.framesDone) / fps, output);
+    return 0;
+}
+
 int run(int argc, char** argv) {
     const char *output = nullptr, *frames = nullptr, *module = nullptr;
     int fps = 60;
@@ -226,66 +293,17 @@ int run(int argc, char** argv) {
     if (timeline.empty()) return refuseModule(captureCommand, module, path, why);
 
     capture c;
-    const char* target = frames ? frames : output;
-    if (const char* why =
-            frames ? openOutputFolder(c.written, frames) : reserveOutputFile(c.written, output)) {
-        std::fprintf(stderr, "paperlantern-tool capture: cannot write %s (%s)\n", target, why);
-        return 1;
-    }
-    if (frames) {
-        c.folder = c.written.written;
-        if (!openWav(c.wav, (c.folder + "/audio.wav").c_str())) {
-            std::fprintf(stderr, "paperlantern-tool capture: cannot write %s/audio.wav\n", frames);
-            return 1;
-        }
-    }
     c.size = size;
-
+    if (int opened = openOutput(c, output, frames)) return opened;
     // -o always in segments, so that the video is the same whatever --jobs says; PNG frames in one
     // run where one job is asked for.
     int length = showFrames(timeline, fps);
     startProgress(c.bar, length, fps);
-    if (output || jobs > 1) {
-        if (int status = captureSegments(c, module, path, output, fps, length, jobs)) return status;
-    } else {
-        setFrameSink(takeFrame, &c);
-        setAudioSink(takeAudio, &c);
-        if (int status = beginRun(captureCommand, module, path, fps, size)) return status;
-        setReadbackLag(true);  // frame n is read back and written while frame n + 1 is drawn
-        framehooks hooks;
-        hooks.before = outputHolds;
-        hooks.user = &c;
-        runFrames(hooks);
-        endRun();  // the last frame reaches the sink as the display closes
-        setReadbackLag(false);
-        setFrameSink(nullptr, nullptr);
-        setAudioSink(nullptr, nullptr);
-        endProgress(c.bar);
-    }
-
+    status = output || jobs > 1 ? captureSegments(c, module, path, output, fps, length, jobs)
+                                : captureInOneRun(c, module, path, fps);
+    if (status) return status;
     // Whatever failed, the output is not left behind under its name (the destructors discard it).
-    if (frames) {
-        errno = 0;
-        bool wavWritten = closeWav(c.wav);
-        int wavError = errno ? errno : EIO;
-        if (!wavWritten || c.failed) {
-            std::fprintf(stderr, "paperlantern-tool capture: cannot write the %s in %s (%s)\n",
-                         c.failed ? "frames" : "audio", frames, std::strerror(c.failed ? c.error : wavError));
-            return 1;
-        }
-        if (const char* why = completeOutput(c.written)) {
-            std::fprintf(stderr, "paperlantern-tool capture: cannot write %s (%s)\n", frames, why);
-            return 1;
-        }
-        std::fprintf(stderr, "%d frames and audio.wav in %s\n", c.framesDone, frames);
-        return 0;
-    }
-    if (const char* failed = completeOutput(c.written)) {
-        std::fprintf(stderr, "paperlantern-tool capture: cannot write %s (%s)\n", output, failed);
-        return 1;
-    }
-    std::fprintf(stderr, "%d frames, %.3f s, in %s\n", c.framesDone, double(c.framesDone) / fps, output);
-    return 0;
+    return frames ? completeFrames(c, frames) : completeVideo(c, output, fps);
 }
 
 }  // namespace

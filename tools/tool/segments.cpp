@@ -223,22 +223,18 @@ int rasteriserThreads(int workers) {
     return workers >= processors ? 0 : std::max(0, processors / workers - 1);
 }
 
-int runSegments(segmentrun& r) {
-    int count = segmentCount(r.plan);
-    int workers = std::max(1, std::min(r.jobs, count));
-    signal(SIGPIPE, SIG_IGN);  // a worker gone shows as a failed write
-    fflush(stdout);
-    fflush(stderr);
-    std::vector<child> children(static_cast<size_t>(workers));
+// The parent's side of runSegments, in three steps.
+namespace {
+
+// Every worker started and handed its first segment (none, once they run out). 0, or 1 after the
+// line that says why: the workers started by then are followed and waited for as ever.
+int startWorkers(segmentrun& r, std::vector<child>& children, int count, int32_t& next) {
     pid_t parent = getpid();
-    int32_t next = 0;
-    int status = 0;
     for (child& c : children) {
         int down[2], up[2];
         if (pipe2(down, O_CLOEXEC) != 0 || pipe2(up, O_CLOEXEC) != 0) {
             std::fprintf(stderr, "paperlantern-tool %s: cannot start the workers\n", r.by->name);
-            status = 1;
-            break;
+            return 1;
         }
         pid_t pid = fork();
         if (pid == 0) {
@@ -247,7 +243,7 @@ int runSegments(segmentrun& r) {
             for (child& other : children)  // the earlier workers' pipes are not this one's
                 for (int fd : {other.toWorker, other.fromWorker})
                     if (fd >= 0) close(fd);
-            workerMain(r, workers, down[0], up[1], parent);
+            workerMain(r, int(children.size()), down[0], up[1], parent);
         }
         close(down[0]);
         close(up[1]);
@@ -255,17 +251,20 @@ int runSegments(segmentrun& r) {
             close(down[1]);
             close(up[0]);
             std::fprintf(stderr, "paperlantern-tool %s: cannot start the workers\n", r.by->name);
-            status = 1;
-            break;
+            return 1;
         }
         c.pid = pid;
         c.toWorker = down[1];
         c.fromWorker = up[0];
         handOut(c, next < count ? next++ : -1);
     }
+    return 0;
+}
 
-    std::thread side;
-    if (status == 0 && r.alongside) side = startQuietThread(r.alongside, r.user);
+// The workers' messages read until every worker has closed its end: each frame's record passed on,
+// a segment done answered with the next, the first failure said and the other workers stopped at
+// their segment's end. Returns the run's status, given the one it had.
+int followWorkers(segmentrun& r, std::vector<child>& children, int count, int32_t& next, int status) {
     int framesDone = 0;
     for (;;) {
         std::vector<pollfd> waiting;
@@ -275,11 +274,10 @@ int runSegments(segmentrun& r) {
                 waiting.push_back({c.fromWorker, POLLIN, 0});
                 of.push_back(&c);
             }
-        if (waiting.empty()) break;
+        if (waiting.empty()) return status;
         if (poll(waiting.data(), waiting.size(), -1) < 0) {
             if (errno == EINTR) continue;
-            status = 1;
-            break;
+            return 1;
         }
         for (size_t i = 0; i < waiting.size(); i++) {
             if (!waiting[i].revents) continue;
@@ -308,7 +306,11 @@ int runSegments(segmentrun& r) {
             }
         }
     }
-    if (side.joinable()) side.join();
+}
+
+// Every worker waited for. Returns the run's status, given the one it had: 1 after a line when a
+// worker that had said nothing of a failure did not end well.
+int awaitWorkers(segmentrun& r, std::vector<child>& children, int status) {
     for (child& c : children) {
         if (c.toWorker >= 0) close(c.toWorker);
         if (c.pid <= 0) continue;
@@ -320,4 +322,22 @@ int runSegments(segmentrun& r) {
         }
     }
     return status;
+}
+
+}  // namespace
+
+int runSegments(segmentrun& r) {
+    int count = segmentCount(r.plan);
+    int workers = std::max(1, std::min(r.jobs, count));
+    signal(SIGPIPE, SIG_IGN);  // a worker gone shows as a failed write
+    fflush(stdout);
+    fflush(stderr);
+    std::vector<child> children(static_cast<size_t>(workers));
+    int32_t next = 0;
+    int status = startWorkers(r, children, count, next);
+    std::thread side;
+    if (status == 0 && r.alongside) side = startQuietThread(r.alongside, r.user);
+    status = followWorkers(r, children, count, next, status);
+    if (side.joinable()) side.join();
+    return awaitWorkers(r, children, status);
 }
