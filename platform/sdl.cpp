@@ -20,6 +20,7 @@
 #include <SDL_opengl.h>
 #include <X11/Xlib.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +121,10 @@ static int onDisplayLost(Display*) {
 static void endWithTheDisplay(const char* name) {
     std::snprintf(displayLost, sizeof displayLost, "paperlantern: the X display %s went away\n", name);
     XSetIOErrorHandler(onDisplayLost);
+    // A write into the socket of a server that has just gone raises SIGPIPE, which would end the
+    // program silently (status 141) before Xlib sees the broken pipe and calls the handler above.
+    // Ignored, the write fails with EPIPE and the handler says what happened.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 template <typename f>
