@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Sound that never drops: the live show played through a private PulseAudio server while four
-# CPU-bound processes share its cores, the sink's monitor recorded as floats, and every run of exact
-# zeros in it counted (a server that runs dry plays exact silence; the music's own silences, from
-# the module's rendering, are allowed).
+# CPU-bound processes share its cores and the server's, the sink's monitor recorded as floats, and
+# every run of exact zeros in it counted (a server that runs dry plays exact silence; the music's
+# own silences, from the module's rendering, are allowed).
 #
 #   dropouts.sh PLAY DROPOUTS MODULE FROM-ORDER SECONDS [CORES]
 #
 # PLAY is paperlantern-play, run in a window from FROM-ORDER for SECONDS and ended by SIGTERM; the
-# show and the four busy processes run on CORES (default 0,1). Prints the dropouts' summary.
+# show, the sound server and the four busy processes run on CORES (default 0,1). Prints the
+# dropouts' summary.
 set -u
 play=$1 dropouts=$2 module=$3 from=$4 seconds=$5 cores=${6:-0,1}
 work=$(mktemp -d)
@@ -29,6 +30,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/pulse.sh"
 start_xvfb
 pulse_format=float32le start_pulse
+taskset -a -p -c "$cores" "$pulse_pid" >/dev/null  # the sound server on those cores too, as on a 2-core machine
 
 HOME=$work/pulse/home parec -d lantern.monitor --format=float32le --rate=44100 --channels=2 --raw \
   >"$work/monitor.f32" 2>"$work/record.err" &
