@@ -18,6 +18,14 @@ static int endStatus() {
     return 0;
 }
 
+static double firstShownMs = -1;  // after exec
+
+// The show's first picture on the screen while the warm-up runs.
+static void presentFirstPicture() {
+    swapBuffers();
+    firstShownMs = msSinceExec();
+}
+
 int runShow(const char* modulePath) {
     if (endRequested()) return endStatus();  // a signal before anything was shown
     if (const char* why = openDisplay()) {
@@ -31,6 +39,7 @@ int runShow(const char* modulePath) {
     if (const char* note = drawableNote()) fprintf(stderr, "paperlantern: %s\n", note);
     fputs("jojojo!", stdout);
     fflush(stdout);
+    setFirstPicture(presentFirstPicture);
     if (const char* why = startShow(modulePath)) {
         bool askedToEnd = *why == 0;           // the start was left for an end signal or the window's close
         if (!askedToEnd) printf("%s\n", why);  // right after the greeting, as the music's own line
@@ -42,6 +51,7 @@ int runShow(const char* modulePath) {
     bool stats = statsWanted();
     framestats record;
     if (stats) reserveStats(record);
+    record.firstPresentedMs = firstShownMs;
     while (exitRequested == 0) {
         double begun = exactClockMs();
         directFrame();

@@ -22,7 +22,7 @@ void reserveStats(framestats& s) {
 }
 
 void recordFrame(framestats& s) {
-    if (s.presentedMs.empty()) s.firstPresentedMs = msSinceExec();
+    if (s.presentedMs.empty() && s.firstPresentedMs < 0) s.firstPresentedMs = msSinceExec();
     s.presentedMs.push_back(exactClockMs());
     double heard = musicHeardMs();
     if (heard >= 0) {

@@ -11,7 +11,8 @@ public:
     std::vector<double> presentedMs;  // the clock right after each present, milliseconds
     std::vector<double> leadMs;       // per presented frame: music heard then minus the frame's showTime
     std::vector<double> aheadMs;      // per presented frame: how far ahead of the music heard it was drawn
-    double firstPresentedMs = -1;     // the first present, in ms after the program's exec
+    double firstPresentedMs = -1;     // the first present, in ms after the program's exec (the first
+                                      // picture's, shown while the show warms up, where it was)
     virtual ~framestats() {}
 };
 

@@ -33,6 +33,12 @@ inline bool showIsOver(int order, int ended, double heardMs) {
     return order >= showEndOrder || ended != 0 || heardMs >= showMusicCapSeconds * 1000;
 }
 
+// While held (set before startMusic), startMusic makes the music ready without starting it: the
+// device open (where there is one) and the module loaded, every failure reported as ever; releasing
+// it starts the music. The show holds it over its warm-up, so that a music that cannot start is
+// known before anything is shown. The offline and scripted music, which play by their caller's
+// clock, start as ever.
+void holdMusic(int held);
 // The show's warm-up draws a few frames at positions of its own before the music starts: while an
 // order of 0 or more is set here, musicOrder and musicRow answer it and musicEnded 0, in every
 // backend and whatever the music does; an order of -1 gives them back to the music.

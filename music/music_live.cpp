@@ -250,8 +250,12 @@ const char* startMusic(const char* modulePath, double (*)()) {
     playing.module = module;  // set before the device runs the callback
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver && std::strcmp(driver, "pulseaudio") == 0) startServerLatency();
-    SDL_PauseAudioDevice(playing.device, 0);
+    if (!musicHeld) SDL_PauseAudioDevice(playing.device, 0);
     return nullptr;
+}
+
+void releaseMusic() {
+    if (playing.device != 0) SDL_PauseAudioDevice(playing.device, 0);
 }
 
 void stopMusic() {

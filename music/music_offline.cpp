@@ -102,6 +102,7 @@ double musicHeardMs() {
 }
 
 void setMusicGiveUp(int (*)()) {}  // nothing here waits
+void releaseMusic() {}             // it plays by its caller's clock, which the warm-up does not move
 
 // The walk: a scout renders ahead in blocks and a follower, the same module loaded again, renders
 // one frame at a time only across the blocks in which the scout saw the row change. The player moves

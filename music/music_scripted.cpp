@@ -38,6 +38,7 @@ double musicHeardMs() {
     return clock ? clock() - startMs : 0;  // in step with the clock, as the offline music is
 }
 void setMusicGiveUp(int (*)()) {}
+void releaseMusic() {}
 
 void setMusicPosition(int newOrder, int newRow) {
     order = newOrder;

@@ -6,3 +6,6 @@ struct rehearsal {
     int row = -1;
 };
 extern rehearsal rehearsing;
+extern int musicHeld;  // holdMusic's
+// Each backend's: the music made ready while held started now (nothing where it is not ready).
+void releaseMusic();

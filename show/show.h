@@ -41,6 +41,10 @@ void drawFrame();
 // texture) before the show's first frame. Each world draws only its first bodies: the states are
 // theirs, and the frames cost little.
 void rehearseShow();
+// Where the viewer may see the show's first picture while the warm-up runs: startShow then draws the
+// first frame (the title as it stands until the music is heard) before the warm-up and calls show to
+// present it. Null (the default): nothing is shown until the show's own first frame.
+void setFirstPicture(void (*show)());
 // Whether startShow warms up (default yes; tests that start many shows may leave it out).
 void setWarmUp(int on);
 int warmUpWanted();

@@ -55,20 +55,36 @@ static void setUpShow() {
     addKey(backgroundTrack, 0.7f, 0.0f);
 }
 
+static void (*firstPicture)() = nullptr;
+void setFirstPicture(void (*show)()) { firstPicture = show; }
+
+static void releaseShow();
+
 const char* startShow(const char* modulePath) {
     setUpShow();
-    if (warmUpWanted()) {
+    // The music made ready first, held over the warm-up: one that cannot start is known before
+    // anything is shown.
+    bool warm = warmUpWanted();
+    holdMusic(warm);
+    setMusicGiveUp(endRequested);  // a device slow to open does not hold up an end signal or a close
+    if (const char* why = startMusic(modulePath, exactClockMs)) {
+        holdMusic(0);
+        endShow();
+        return why;
+    }
+    if (warm) {
+        // The show's first frame, the title as it stands until the music is heard, is up while the
+        // warm-up runs: the viewer sees the show at once, not a black window.
+        if (firstPicture) {
+            directFrame();
+            firstPicture();
+        }
         rehearseShow();
-        endShow();  // the music has not started: everything the rehearsal changed goes back
+        releaseShow();  // everything the rehearsal changed goes back, but the music
         setUpShow();
         for (int i = 0; i < 5; i++) prepareLists(sceneWorlds[i]);
         prepareGlyphs(glyphWorld);
-    }
-
-    setMusicGiveUp(endRequested);  // a device slow to open does not hold up an end signal or a close
-    if (const char* why = startMusic(modulePath, exactClockMs)) {
-        endShow();
-        return why;
+        holdMusic(0);  // and the music starts
     }
     musicStartMs = float(clockMs());
     return nullptr;
@@ -108,8 +124,13 @@ static void releaseGl() {
 }
 
 void endShow() {
-    forgetPresented();
     stopMusic();
+    releaseShow();
+}
+
+// endShow but for the music.
+static void releaseShow() {
+    forgetPresented();
     releaseGl();
     resetGlState();
     // Every object and value back to its start, one struct per owner.

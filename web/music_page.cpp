@@ -93,3 +93,4 @@ double musicHeardMs() {
 }
 
 void setMusicGiveUp(int (*)()) {}  // the page's sound starts at once or not at all
+void releaseMusic() {}             // the page does not warm up

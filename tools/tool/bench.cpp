@@ -250,6 +250,13 @@ void recordFrame(int frame, void* user) {
     showProgress(t->bar, frame + 1);  // after the frame's clocks, before the next frame's start
 }
 
+// The show's first picture, drawn before the warm-up, as the live program presents it meanwhile.
+double firstPictureMs = -1;  // after exec
+void noteFirstPicture() {
+    glFinish();
+    firstPictureMs = msSinceExec();
+}
+
 void printTimes(const timing& t, const framesize& size, int samples, double startUp) {
     double bareMedian = spreadOf(t.all.bare).median;
     if (bareMedian <= 0) bareMedian = 1e-3;
@@ -262,6 +269,11 @@ void printTimes(const timing& t, const framesize& size, int samples, double star
         "start-up (display, worlds, warm-up, module): %.1f ms; the first frame presented %.0f ms after "
         "exec\n",
         startUp, t.firstPresented);
+    if (firstPictureMs >= 0)
+        std::printf(
+            "the first picture (the title before its music, up while the show warms up): %.0f ms after "
+            "exec\n",
+            firstPictureMs);
     std::printf("bare frame (clear and glFinish): median %.3f ms, p99 %.3f ms\n", bareMedian,
                 spreadOf(all.bare).p99);
     std::printf(
@@ -422,6 +434,7 @@ int run(int argc, char** argv) {
     int status = 0;
     if (!readArguments(benchCommand, options, argc, argv, status)) return status;
     setWarmUp(cold ? 0 : 1);  // as the live show starts
+    setFirstPicture(noteFirstPicture);
     std::string path = modulePath(module);
     if (counted) return countShow(module, path, t.fps, size);
     return timeShow(module, path, marksPath, size, t);
