@@ -65,7 +65,6 @@
     X(void, VertexAttrib4f, (GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w))                   \
     X(void, VertexAttribPointer,                                                                          \
       (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* at))      \
-    X(void, Scissor, (GLint x, GLint y, GLsizei width, GLsizei height))                                   \
     X(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height))
 
 #define ES_POINTER(type, name, parameters) type(GLAPIENTRY* name) parameters;

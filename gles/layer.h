@@ -79,7 +79,6 @@ struct glesstate {
     float color[4] = {1, 1, 1, 1};
     float texcoord[2] = {0, 0};
     bool blend = false, depthTest = false, cullFace = false, stencilTest = false;  // passed on to ES 3
-    bool scissorTest = false;                                                      // likewise
     bool texture2D = false, lineSmooth = false;                                    // the shader's
     GLenum blendSource = GL_ONE, blendDestination = GL_ZERO, depthFunc = GL_LESS;
     GLenum stencilFunc = GL_ALWAYS, stencilFail = GL_KEEP, stencilDepthFail = GL_KEEP, stencilPass = GL_KEEP;

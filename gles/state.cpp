@@ -13,7 +13,6 @@ static bool* capability(GLenum cap, bool* passedOn) {
     case GL_DEPTH_TEST: return &gl.depthTest;
     case GL_CULL_FACE: return &gl.cullFace;
     case GL_STENCIL_TEST: return &gl.stencilTest;
-    case GL_SCISSOR_TEST: return &gl.scissorTest;
     default: break;
     }
     *passedOn = false;
@@ -113,11 +112,6 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     es.Viewport(x, y, width, height);
 }
 
-void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
-    flushBatch();
-    es.Scissor(x, y, width, height);
-}
-
 void glGetFloatv(GLenum name, GLfloat* values) {
     if (name != GL_CURRENT_COLOR) return;  // the one the show asks for
     for (int i = 0; i < 4; i++) values[i] = gl.color[i];
@@ -176,10 +170,8 @@ void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffse
 }
 
 void resetState() {
-    gl.blend = gl.depthTest = gl.cullFace = gl.stencilTest = gl.scissorTest = gl.texture2D = gl.lineSmooth =
-        false;
-    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_STENCIL_TEST, GL_SCISSOR_TEST})
-        es.Disable(cap);
+    gl.blend = gl.depthTest = gl.cullFace = gl.stencilTest = gl.texture2D = gl.lineSmooth = false;
+    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_STENCIL_TEST}) es.Disable(cap);
     gl.blendSource = GL_ONE;
     gl.blendDestination = GL_ZERO;
     es.BlendFunc(GL_ONE, GL_ZERO);

@@ -180,8 +180,6 @@ void worldOneBlock() {
 
 // Order 8 draws sceneWorlds[2] into the feedback texture and shows it only as shifted strips;
 // order 9 spins it, the markers counter-turned.
-static const int copiedRows = 640;  // picture rows of the frame order 8 copies into its texture
-
 void worldTwoBlock() {
     world& w = sceneWorlds[2];
     runCues(cueWorldTwo);
@@ -192,12 +190,7 @@ void worldTwoBlock() {
         glLoadIdentity();
         glTranslatef(0, 0, -0.6f);
         glRotatef(showTime * 60, 0, 1, 0);
-        // Only the rows copied below reach the picture: the frame is cleared right after the copy.
-        // The scissor keeps the world's pass (its depth clear too) out of the rows above them.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, scaledPixels(1024), scaledPixels(copiedRows));
         renderWorld(w, showTime);
-        glDisable(GL_SCISSOR_TEST);
 
         // The written copy takes the lower-left 1024 × 1024 of the frame buffer (in picture pixels) into
         // the texture as RGB, of which the strips sample only rows 0-594 (v up to 0.58, with the linear
@@ -207,7 +200,7 @@ void worldTwoBlock() {
         // drawn without blending.
         readyForCopy();  // a multisampled drawable resolved first; nothing otherwise
         glBindTexture(GL_TEXTURE_2D, feedbackTexture);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scaledPixels(1024), scaledPixels(copiedRows));
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scaledPixels(1024), scaledPixels(640));
 
         // The world stays only in the texture.
         glViewport(0, 0, scaledPixels(1024), scaledPixels(768));

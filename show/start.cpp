@@ -102,8 +102,6 @@ static void resetGlState() {
         glDisable(capability);
     glDepthFunc(GL_LESS);
     glDisable(GL_STENCIL_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glScissor(0, 0, drawableWidth(), drawableHeight());
     glStencilFunc(GL_ALWAYS, 0, ~0u);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glBlendFunc(GL_ONE, GL_ZERO);

@@ -172,7 +172,6 @@ TEST_F(director, endShowGivesEverythingBack) {
     GLint depthTest = 1;
     glGetIntegerv(GL_DEPTH_TEST, &depthTest);
     EXPECT_EQ(depthTest, 0);
-    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));  // order 8 scissors its world pass
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     startShow("");  // as the fixture's next test expects to find it
 }

@@ -388,6 +388,5 @@ COUNTED(glStencilMask, (GLuint mask), (mask))
 COUNTED(glClearStencil, (GLint s), (s))
 COUNTED(glDepthMask, (GLboolean flag), (flag))
 COUNTED(glColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))
-COUNTED(glScissor, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))
 
 }  // extern "C"
