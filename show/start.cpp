@@ -60,6 +60,18 @@ void setFirstPicture(void (*show)()) { firstPicture = show; }
 
 static void releaseShow();
 
+// The feedback scene's copy of the frame into its texture, made once at full size: the first such
+// copy sets the GL's copy path up for this drawable (the warm-up's copies came from its small one).
+// Every frame that shows the strips copies the frame in first, so what is copied now is never seen.
+static void copyIntoFeedbackAhead() {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    readyForCopy();
+    glBindTexture(GL_TEXTURE_2D, feedbackTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scaledPixels(1024), scaledPixels(640));
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+}
+
 const char* startShow(const char* modulePath) {
     setUpShow();
     // The music made ready first, held over the warm-up: one that cannot start is known before
@@ -84,6 +96,7 @@ const char* startShow(const char* modulePath) {
         setUpShow();
         for (int i = 0; i < 5; i++) prepareLists(sceneWorlds[i]);
         prepareGlyphs(glyphWorld);
+        copyIntoFeedbackAhead();
         holdMusic(0);  // and the music starts
     }
     musicStartMs = float(clockMs());

@@ -163,6 +163,7 @@ int run(int argc, char** argv) {
     bool alpha = false;
     framesize size;
     int jobs = defaultJobs();
+    bool warm = false;
     const option options[] = {
         textOption("-o", "FILE", "write the listing to FILE instead of standard output", output),
         textOption("--against", "FILE",
@@ -179,10 +180,16 @@ int run(int argc, char** argv) {
         scaleOption(size),
         multisampleOption(size.multisample),
         jobsOption(jobs),
+        switchOption(
+            "--warm-up",
+            "start the show as the live program does, with its warm-up (the frames it draws before "
+            "its music so that the GL has made what the show needs): to show that it changes no frame",
+            warm),
         moduleOption(module),
     };
     int status = 0;
     if (!readArguments(hashesCommand, options, argc, argv, status)) return status;
+    setWarmUp(warm);  // a worker's warm-up is its own: every segment starts the show
     if (compared[0]) {
         if (module || output || against || alpha || size.given)
             return badArgument(hashesCommand, "--compare reads two listings and runs nothing; it takes no",
@@ -245,8 +252,9 @@ int run(int argc, char** argv) {
 const command hashesCommand = {
     "hashes",
     "one hash per frame and one for the audio; compares two runs",
-    "usage: paperlantern-tool hashes [--fps N] [--size WxH | --scale S] [--module PATH] [--rgba] [-o FILE]\n"
-    "                               [--against FILE]\n"
+    "usage: paperlantern-tool hashes [--fps N] [--size WxH | --scale S] [--jobs N] [--warm-up] [--module "
+    "PATH]\n"
+    "                               [--rgba] [-o FILE] [--against FILE]\n"
     "       paperlantern-tool hashes --compare BEFORE AFTER\n",
     "Runs the whole show deterministically on the offscreen backend, as capture does, and prints a\n"
     "listing: the module played (its size and hash), the frame rate and size, one line per frame,\n"
