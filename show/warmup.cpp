@@ -1,9 +1,10 @@
 // The warm-up: frames of every scene window and of the first cue of every effect in each stretch of
-// the show, drawn before the music starts. A software GL compiles a shader for every combination of state it meets and a GL may make
-// its programs, texture storage and copy paths the first time they are used; met in the show, each
-// of those would make a late frame (the show's first frame took 220 ms on Mesa's llvmpipe, the
-// first of the feedback scene 100 to 200 ms). Drawn here, into a small drawable of the show's own
-// formats, with each world cut to its first bodies, they cost little, and the show meets them made.
+// the show, drawn before the music starts. A software GL compiles a shader for every combination of
+// state it meets and a GL may make its programs, texture storage and copy paths the first time they
+// are used; met in the show, each of those would make a late frame (the show's first frame took 220
+// ms on Mesa's llvmpipe, the first of the feedback scene 100 to 200 ms). Drawn here, into a small
+// drawable of the show's own formats, with each world cut to its first bodies, they cost little, and
+// the show meets them made.
 //
 // The frames run the script itself, in the show's order, at the positions and times a fixed-tempo
 // module has there; startShow then gives back everything they changed (as endShow does, the music,
