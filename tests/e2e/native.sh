@@ -46,12 +46,14 @@ fi
 
 # The title's grey ground, once the first frames are there. X tells no one when a GL frame reaches
 # the screen: look ten times a second, for 90 s at most (a loaded machine may be slow to draw).
+seen=""
 for _ in $(seq 900); do
   share=$("$probe" share 169 169 169 12) || fail "cannot read the screen"
-  awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' && break
+  awk -v s="$share" 'BEGIN { exit !(s >= 0.10) }' && { seen=1; break; }
   kill -0 "$program_pid" 2>/dev/null || fail "the show ended before a frame was seen"
   sleep 0.1
 done
+[ -n "$seen" ] || fail "no title on the screen"
 
 for x in 0 239 1680 1919; do
   [ "$("$probe" column-share $x 0 0 0 0)" = "1.0000" ] || fail "column $x is not all black"
@@ -60,14 +62,18 @@ for x in 240 1679; do
   [ "$("$probe" column-share $x 0 0 0 0)" != "1.0000" ] || fail "column $x is all black: the bars are too wide"
 done
 
-# Down the middle column from the top: the frame's black band, then the picture.
-mapfile -t column < <("$probe" column 960 0 200)
-[ "${#column[@]}" -eq 200 ] || fail "cannot read column 960"
+# Down the picture from the top, each row the median of the picture's width less its rounded
+# corners (screen columns 260 to 1659): the frame's black band, then the picture. One column would
+# not do: the title's beat effects cross the band's edge in the middle of the picture (the hatched
+# column at 0.48 and 0.58 s), and a frame of theirs in column 960 reads as a step of 30 or 70 grey
+# levels just below the edge, when a loaded machine shows it as the first frame looked at.
+mapfile -t column < <("$probe" column 260 0 200 1400)
+[ "${#column[@]}" -eq 200 ] || fail "cannot read the rows of the picture"
 edge=-1
 for y in $(seq 100 190); do
   [ "${column[$y]}" -gt 8 ] && { edge=$y; break; }
 done
-[ $edge -ge 0 ] || fail "no end of the black band in column 960"
+[ $edge -ge 0 ] || fail "no end of the black band"
 step=$((column[edge + 2] - column[edge]))
 case "$case_name" in
   software)

@@ -10,7 +10,8 @@
 //                                 that is not resizable)
 //   x11probe share R G B [TOL]    prints the share of screen pixels within TOL (default 1) of R G B
 //   x11probe column-share X R G B [TOL]   the same for the one column of pixels at X
-//   x11probe column X Y N         prints the green of N pixels of column X from row Y down, one a line
+//   x11probe column X Y N [W]     prints the green of N pixels of column X from row Y down, one a line;
+//                                 with W, of each row the median green of its W pixels from X on
 //   x11probe smooth-edges         prints the share of the screen's steps between flat colours that
 //                                 pass through an in-between shade, and the number of steps
 //                                 (tests/support/edges.h)
@@ -18,6 +19,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
     if (argc < 3 && !(argc == 2 && strcmp(argv[1], "smooth-edges") == 0)) {
         fprintf(stderr,
                 "usage: x11probe window NAME | await-window NAME PID SECONDS | close NAME | geometry NAME |\n"
-                "       share R G B [TOLERANCE] | column-share X R G B [TOLERANCE] | column X Y N |\n"
+                "       share R G B [TOLERANCE] | column-share X R G B [TOLERANCE] | column X Y N [W] |\n"
                 "       smooth-edges\n");
         return 2;
     }
@@ -136,14 +138,19 @@ int main(int argc, char** argv) {
         XSync(d, False);
         return 0;
     }
-    if (strcmp(argv[1], "column") == 0 && argc == 5) {
-        int x = atoi(argv[2]), y0 = atoi(argv[3]), n = atoi(argv[4]);
+    if (strcmp(argv[1], "column") == 0 && (argc == 5 || argc == 6)) {
+        int x = atoi(argv[2]), y0 = atoi(argv[3]), n = atoi(argv[4]), width = argc == 6 ? atoi(argv[5]) : 1;
         XWindowAttributes a;
         XGetWindowAttributes(d, root, &a);
-        if (x < 0 || x >= a.width || y0 < 0 || n < 1 || y0 + n > a.height) return 2;
-        XImage* image = XGetImage(d, root, x, y0, 1, unsigned(n), AllPlanes, ZPixmap);
+        if (x < 0 || width < 1 || x + width > a.width || y0 < 0 || n < 1 || y0 + n > a.height) return 2;
+        XImage* image = XGetImage(d, root, x, y0, unsigned(width), unsigned(n), AllPlanes, ZPixmap);
         if (!image) return 1;
-        for (int y = 0; y < n; y++) printf("%lu\n", (XGetPixel(image, 0, y) >> 8) & 0xff);
+        std::vector<int> row(size_t(width), 0);
+        for (int y = 0; y < n; y++) {
+            for (int i = 0; i < width; i++) row[size_t(i)] = int((XGetPixel(image, i, y) >> 8) & 0xff);
+            std::nth_element(row.begin(), row.begin() + width / 2, row.end());
+            printf("%d\n", row[size_t(width / 2)]);
+        }
         return 0;
     }
     if (strcmp(argv[1], "smooth-edges") == 0) {
