@@ -3,7 +3,8 @@
 //
 //   syncmeasure calibrate RECORDING FLASHES
 //       the reference's flashes against its clicks (the first FLASHES flashes of the recording, and
-//       the clicks up to half a second after the last of them): the rig's own bias and spread
+//       the clicks up to 0.75 s after the last of them), the first flash against the first click:
+//       the rig's own bias and spread
 //   syncmeasure show RECORDING MODULE FROM-ORDER FIRST-ORDER LAST-ORDER BIAS-MS TOOL
 //       the live show, started at FROM-ORDER: the recorded sound aligned with the module's own
 //       rendering from that order, then for each beat-grid cue of FIRST-ORDER to LAST-ORDER the first
@@ -139,19 +140,32 @@ int calibrate(const recording& r, size_t count) {
         if (a > 0.1f && quiet >= sampleRate / 10) clicks.push_back(r.audioStart + double(i) / sampleRate);
         quiet = a < 0.02f ? quiet + 1 : 0;
     }
-    // Each flash against its nearest click, up to half the reference's 500 ms period away: the offset
-    // between the recording's two inputs differs from one ffmpeg session to the next (from -10 to -200 ms
-    // has been seen), and a narrower bound dropped the flashes of a session near its edge.
+    // The offset between the recording's two inputs differs from one ffmpeg session to the next (+150
+    // to +480 ms has been seen) and wanders within one by tens of milliseconds. Paired with the click
+    // nearest to it, half the reference's 500 ms period either side of 0, a flash took the click after
+    // its own once the offset was over +250 ms: +481 read as -19 (every flash but the last paired a
+    // period off, and a wrong bias laid the show's windows 500 ms off), and an offset wandering across
+    // 250 ms read as a spread of 215 ms. The reference starts its flashes and its clicks together
+    // after 2 s of dark and silence, and makes as many of each: the first flash against the first click
+    // is the offset, and each flash is paired with the click nearest to where the flash before it put
+    // the offset, up to half a period from there.
+    printf("flashes %zu, clicks %zu\n", flashes.size(), clicks.size());
+    if (flashes.size() != count || clicks.size() != count) {
+        printf("summary: 0 of %zu measured: %zu flashes and %zu clicks recorded, of %zu each\n", count,
+               flashes.size(), clicks.size(), count);
+        return 1;
+    }
     std::vector<double> ms;
+    double offset = flashes.front() - clicks.front();
     for (double f : flashes) {
         double best = 1e9;
         for (double c : clicks)
-            if (std::fabs(f - c) < std::fabs(best)) best = f - c;
-        if (std::fabs(best) >= 0.25) continue;  // no click near it
+            if (std::fabs(f - c - offset) < std::fabs(best - offset)) best = f - c;
+        if (std::fabs(best - offset) >= 0.25) continue;  // no click near it
+        offset = best;
         ms.push_back(best * 1000.0);
         printf("flash %.4f s: picture minus sound %+.1f ms\n", f, best * 1000.0);
     }
-    printf("flashes %zu, clicks %zu\n", flashes.size(), clicks.size());
     summary(ms, flashes.size());
     return ms.empty() ? 1 : 0;
 }
