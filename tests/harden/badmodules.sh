@@ -145,7 +145,10 @@ case "$case_name" in
     await_window "paper lantern"
     sleep 0.5
     if [ "$case_name" = signal-while-device-opens ]; then kill -TERM "$program_pid"; else "$probe" close "paper lantern"; fi
-    await_exit 3  # well inside the device's deadline of 5 s
+    # A wait that held on to the device until its deadline of 5 s would end with the device's line
+    # and status 1: the outcome tells, not the time it took (the rest of the warm-up comes first, a
+    # second and more on a loaded machine), so the cap only keeps a hang from lasting.
+    await_exit 60
     expect 0 'jojojo!'
     expect_desktop_as_found
     ;;
