@@ -24,7 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -126,6 +129,44 @@ static void endWithTheDisplay(const char* name) {
     // Ignored, the write fails with EPIPE and the handler says what happened.
     signal(SIGPIPE, SIG_IGN);
 }
+
+// Mesa's GLX speaks to the server through xcb, not Xlib: a server that goes while the window and
+// its context are being made (a stretch of some 30 ms) leaves GLX reading a reply that never came,
+// and the program would die of SIGSEGV with no word before Xlib's handler is ever called. While
+// the display is opened, a fault with the connection to the server hung up is that: the same line
+// and status 1. Any other fault ends the program as it always would (the handler steps aside and
+// the fault happens again).
+static struct sigaction faultBefore;
+
+// The connection to the X server is the socket whose peer is a server's socket in .X11-unix (a
+// path or Linux's abstract name of the same path); the server gone, it has hung up.
+static bool serverHungUp() {
+    for (int fd = 3; fd < 1024; fd++) {
+        sockaddr_un peer = {};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sun_family != AF_UNIX)
+            continue;
+        const char* path = peer.sun_path[0] ? peer.sun_path : peer.sun_path + 1;
+        if (!strstr(path, "/.X11-unix/X")) continue;
+        pollfd connection = {fd, POLLIN | POLLRDHUP, 0};
+        if (poll(&connection, 1, 0) == 1 && (connection.revents & (POLLHUP | POLLRDHUP | POLLERR)))
+            return true;
+    }
+    return false;
+}
+
+static void onFaultWhileOpening(int) {
+    if (serverHungUp()) onDisplayLost(nullptr);
+    signal(SIGSEGV, SIG_DFL);
+}
+
+static void watchOpening() {
+    struct sigaction fault = {};
+    fault.sa_handler = onFaultWhileOpening;
+    sigaction(SIGSEGV, &fault, &faultBefore);
+}
+
+static void openingDone() { sigaction(SIGSEGV, &faultBefore, nullptr); }
 
 template <typename f>
 static bool load(f& function, const char* name) {
@@ -262,8 +303,19 @@ static const char* makeDrawable() {
     return nullptr;
 }
 
+static const char* openWindow();
+
 const char* openDisplay() {
     if (live.window) return nullptr;
+    const char* x11 = getenv("DISPLAY");
+    bool watched = x11 && *x11 && !(getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"));
+    if (watched) watchOpening();
+    const char* why = openWindow();
+    if (watched) openingDone();
+    return why;
+}
+
+static const char* openWindow() {
     // Real displays only: SDL would otherwise fall back to its invisible offscreen driver.
     const char* x11 = getenv("DISPLAY");
     bool wayland = getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY");

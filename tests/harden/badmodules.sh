@@ -267,6 +267,26 @@ case "$case_name" in
       cmp -s "$work/expected" "$work/err" || fail "standard error is not the program's one line"
       rm -f "$work/display"
     done
+    # The server gone while the window and its GL context are being made (GLX, through xcb, reads
+    # a reply that never came): the same line, status 1, never a crash. Which step the end meets
+    # depends on the machine's speed, so the moments sweep the first few tenths of a second; an end
+    # before the connection is made is the no-display line. (No core file, should one crash.)
+    ulimit -c 0
+    for delay in 0.02 0.04 0.05 0.06 0.07 0.08 0.1 0.15 0.2 0.3; do
+      run="opening, the server ended $delay s in"
+      start_xvfb
+      display=$DISPLAY
+      show
+      sleep "$delay"
+      kill "$xvfb_pid"
+      xvfb_pid=""
+      await_exit 60
+      expect_status 1
+      [ "$(wc -l <"$work/err")" -eq 1 ] &&
+        grep -qxE "paperlantern: (the X display $display went away|no display: cannot open the X display $display .*)" "$work/err" ||
+        fail "standard error is not the program's one line"
+      rm -f "$work/display"
+    done
     run=""
     ;;
   repeat)  # one screen, a module of two orders again and again: each run ends by itself
