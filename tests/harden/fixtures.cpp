@@ -8,7 +8,8 @@
 // changed: a song length of 65535 orders, and an initial speed of 65535 ticks a row (a row the
 // player never finishes); and with a whole order table of 65535 orders, all its first pattern.
 // Written from scratch: a module of 256 orders whose order 14 jumps on its last row to order 16,
-// over the show's end. Prints each file's name and size.
+// over the show's end, and a module of a pattern loop on each of 32 channels that never ends.
+// Prints each file's name and size.
 #include "tools/files/files.h"
 #include "xm.h"
 
@@ -119,5 +120,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     ok &= writeFile(out, "skips-order-15.xm", skipBytes, skipBytes.size());
+
+    // A pattern loop on every one of 32 channels, each back to row 0 fifteen times from its own row
+    // (32 to 63): loops inside loops, 16 to the 32nd passes, a module that never gets to its end.
+    xmmodule loops;
+    loops.name = "loops everywhere";
+    loops.channels = 32;
+    loops.patterns = {makePattern(64, 32)};
+    for (int c = 0; c < 32; c++) {
+        cellAt(loops.patterns[0], 0, c) = xmnote{0, 0, 0, 0x0E, 0x60};
+        cellAt(loops.patterns[0], 32 + c, c) = xmnote{0, 0, 0, 0x0E, 0x6F};
+    }
+    loops.orders = {0};
+    std::vector<uint8_t> loopBytes;
+    if (!encodeXm(loops, loopBytes, error)) {
+        fprintf(stderr, "harden-fixtures: %s\n", error.c_str());
+        return 1;
+    }
+    ok &= writeFile(out, "loops-every-channel.xm", loopBytes, loopBytes.size());
     return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@ const std::string fixtures = HARDEN_FIXTURES;
 TEST(bounded, aModuleThatPlaysForHoursOrForeverIsWalkedOnlyAsFarAsTheShowGoes) {
     const std::string songLength = fixtures + "/song-length-65535.xm";  // 33 hours of orders
     const std::string slowRows = fixtures + "/speed-65535.xm";          // a first row that never ends
+    const std::string loops = fixtures + "/loops-every-channel.xm";     // 16 to the 32nd passes
     const std::string tooLong = "it plays 20 minutes without reaching order 15 or its end";
     std::string folder = freshFolder("bounded");
     struct boundedCase {
@@ -29,6 +30,10 @@ TEST(bounded, aModuleThatPlaysForHoursOrForeverIsWalkedOnlyAsFarAsTheShowGoes) {
         {{"positions", "--module", slowRows}, 2, tooLong},
         {{"still", "--at", "1", "-o", folder, "--module", slowRows}, 2, tooLong},
         {{"info", "--module", slowRows}, 0, "show end     none: " + tooLong},
+        // Loops inside loops: no end at all, said as such rather than as a number.
+        {{"info", "--module", loops},
+         0,
+         "duration     endless (it never gets to its end)\nshow end     none: " + tooLong},
     };
     for (const auto& c : cases) {
         toolResult r = runTool(c.arguments);

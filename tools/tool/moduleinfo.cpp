@@ -1,6 +1,7 @@
 // The module part of info.
 #include "moduleinfo.h"
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -30,6 +31,9 @@ void printModuleInfo(openmpt_module* module, const char* path) {
     std::printf("speed        %d ticks per row\n", speed);
     std::printf("tempo        %d\n", tempo);
     auto minutes = [](double seconds) {
+        // libopenmpt's estimate of a module that loops without end is infinite (or past any clock)
+        if (!std::isfinite(seconds) || seconds > 1e9)
+            return std::string("endless (it never gets to its end)");
         char text[64];
         std::snprintf(text, sizeof text, "%d:%06.3f (%.3f s)", int(seconds) / 60,
                       seconds - 60 * (int(seconds) / 60), seconds);
