@@ -1,4 +1,4 @@
-// Live platform backend on SDL2: a fullscreen-desktop window on the main display with an OpenGL
+// Live platform backend on SDL2: a fullscreen window on the main display with an OpenGL
 // compatibility context, the show's drawable as a framebuffer object, a monotonic clock, and Escape
 // and the mouse buttons read from SDL's events.
 //
@@ -18,6 +18,8 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cerrno>
 #include <csignal>
@@ -303,6 +305,23 @@ static const char* makeDrawable() {
     return nullptr;
 }
 
+// On X11 SDL's fullscreen-desktop window, once mapped, asks the window manager for the fullscreen
+// state and then waits up to 100 ms for the window's geometry to change, which it never does for a
+// window already the screen's size, nor where there is no manager (Xvfb): 100 ms of every start-up
+// before the first picture. The show's window is made the screen's size and borderless instead,
+// with the fullscreen state set on it before it is mapped, which is how a manager learns it for a
+// new window (the same property SDL sets).
+static void askForFullscreen(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* x = info.info.x11.display;
+    Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+    Atom fullscreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(x, info.info.x11.window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&fullscreen), 1);
+}
+
 static const char* openWindow();
 
 const char* openDisplay() {
@@ -354,10 +373,18 @@ static const char* openWindow() {
     const asked& o = options;
     int w = !o.windowed ? desktop.w : o.windowWidth > 0 ? o.windowWidth : displayWidth;
     int h = !o.windowed ? desktop.h : o.windowHeight > 0 ? o.windowHeight : displayHeight;
-    Uint32 flags = SDL_WINDOW_OPENGL | (o.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool fullscreenByState = !o.windowed && driver && std::strcmp(driver, "x11") == 0;
+    Uint32 flags = SDL_WINDOW_OPENGL | (o.windowed          ? SDL_WINDOW_RESIZABLE
+                                        : fullscreenByState ? SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN
+                                                            : SDL_WINDOW_FULLSCREEN_DESKTOP);
     live.window = SDL_CreateWindow("paper lantern", SDL_WINDOWPOS_CENTERED_DISPLAY(mainDisplay),
                                    SDL_WINDOWPOS_CENTERED_DISPLAY(mainDisplay), w, h, flags);
     if (!live.window) return failed("no OpenGL window");
+    if (fullscreenByState) {
+        askForFullscreen(live.window);
+        SDL_ShowWindow(live.window);
+    }
     live.context = SDL_GL_CreateContext(live.window);
     if (!live.context) return failed("no OpenGL 2.1 compatibility context");
     if (SDL_GL_MakeCurrent(live.window, live.context) != 0) return failed("no OpenGL context");
