@@ -30,8 +30,8 @@ static void load(world& w, const builtinWorld& content, const float* positions) 
     loadWorld(w, content.blob, content.scales, content.palette, positions);
 }
 
-// The state of the show's start: the GL state every scene relies on, the feedback texture, the
-// worlds, the effects' window, the flags, the background key.
+// The state of the show's start: the GL state every scene relies on, the worlds, the effects'
+// window, the flags, the background key; the feedback texture apart (setUpFeedback).
 static void setUpShow() {
     renderScale = drawableScale();  // the drawable is (1024 s) × (768 s): the show's numbers times s
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
@@ -39,7 +39,6 @@ static void setUpShow() {
     // 90° vertical field of view, 4:3, near 0.01: single-precision values widened to double.
     gluPerspective(90.0, double(1.3333334f), double(0.0099999998f), 100.0);
     glMatrixMode(GL_MODELVIEW);
-    feedbackTexture = texturename(createFeedbackTexture());
     glEnable(GL_DEPTH_TEST);
     glLineWidth(5 * renderScale);  // 5 picture pixels
 
@@ -54,6 +53,10 @@ static void setUpShow() {
     onceFlags.fill(0);
     addKey(backgroundTrack, 0.7f, 0.0f);
 }
+
+// The texture the feedback scene copies its frame into: 4 MB zeroed and handed to the GL, some 8 ms
+// that the title's first picture, which draws no texture, does not wait for.
+static void setUpFeedback() { feedbackTexture = texturename(createFeedbackTexture()); }
 
 static void (*firstPicture)() = nullptr;
 void setFirstPicture(void (*show)()) { firstPicture = show; }
@@ -77,6 +80,7 @@ const char* startShow(const char* modulePath) {
     // The music made ready first, held over the warm-up: one that cannot start is known before
     // anything is shown.
     bool warm = warmUpWanted();
+    if (!warm) setUpFeedback();
     holdMusic(warm);
     setMusicGiveUp(endRequested);  // a device slow to open does not hold up an end signal or a close
     if (const char* why = startMusic(modulePath, exactClockMs)) {
@@ -91,9 +95,11 @@ const char* startShow(const char* modulePath) {
             directFrame();
             firstPicture();
         }
+        setUpFeedback();
         rehearseShow();
         releaseShow();  // everything the rehearsal changed goes back, but the music
         setUpShow();
+        setUpFeedback();
         for (int i = 0; i < 5; i++) prepareLists(sceneWorlds[i]);
         prepareGlyphs(glyphWorld);
         copyIntoFeedbackAhead();
