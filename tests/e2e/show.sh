@@ -63,6 +63,10 @@ case "$case_name" in
     show
     await_window "paper lantern"
     expect_grey
+    # The window covers the screen and tells a window manager it is fullscreen.
+    geometry=$("$probe" geometry "paper lantern") || fail "cannot read the window's geometry"
+    [ "$geometry" = "1920 1080 fixed" ] || fail "the window is '$geometry', expected '1920 1080 fixed'"
+    "$probe" state "paper lantern" | grep -qx _NET_WM_STATE_FULLSCREEN || fail "the window is not in the fullscreen state"
     black=$("$probe" share 0 0 0 0)
     awk -v s="$black" 'BEGIN { exit !(s >= 0.25) }' || fail "only $black of the screen is black: no bars"
     for x in 0 239 1680 1919; do

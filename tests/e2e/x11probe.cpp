@@ -8,6 +8,8 @@
 //   x11probe geometry NAME        prints that window's width and height, and "resizable" or "fixed"
 //                                 (fixed: its size hints hold it to one size, as SDL makes a window
 //                                 that is not resizable)
+//   x11probe state NAME           prints the window states of that window (_NET_WM_STATE: how a window
+//                                 manager learns that a window is to be fullscreen), one a line
 //   x11probe share R G B [TOL]    prints the share of screen pixels within TOL (default 1) of R G B
 //   x11probe column-share X R G B [TOL]   the same for the one column of pixels at X
 //   x11probe column X Y N [W]     prints the green of N pixels of column X from row Y down, one a line;
@@ -17,6 +19,7 @@
 //                                 (tests/support/edges.h)
 #include "tests/support/edges.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
     if (argc < 3 && !(argc == 2 && strcmp(argv[1], "smooth-edges") == 0)) {
         fprintf(stderr,
                 "usage: x11probe window NAME | await-window NAME PID SECONDS | close NAME | geometry NAME |\n"
+                "       state NAME |\n"
                 "       share R G B [TOLERANCE] | column-share X R G B [TOLERANCE] | column X Y N [W] |\n"
                 "       smooth-edges\n");
         return 2;
@@ -118,6 +122,24 @@ int main(int argc, char** argv) {
                      (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
                      hints.min_height == hints.max_height;
         printf("%d %d %s\n", a.width, a.height, fixed ? "fixed" : "resizable");
+        return 0;
+    }
+    if (strcmp(argv[1], "state") == 0) {
+        Window w = findWindow(d, root, argv[2]);
+        if (!w) return 1;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                               &format, &count, &left, &data) != Success)
+            return 1;
+        for (unsigned long i = 0; format == 32 && i < count; i++) {
+            char* name = XGetAtomName(d, reinterpret_cast<Atom*>(data)[i]);
+            printf("%s\n", name ? name : "?");
+            if (name) XFree(name);
+        }
+        if (data) XFree(data);
         return 0;
     }
     if (strcmp(argv[1], "window") == 0 || strcmp(argv[1], "close") == 0) {
