@@ -324,6 +324,23 @@ static void askForFullscreen(SDL_Window* window) {
 
 static const char* openWindow();
 
+// SDL's video and events started. On X11 SDL opens an input method for text input in the locale of
+// the environment, and Xlib reads and parses that locale's compose table for it (some 20 ms of the
+// start-up for a UTF-8 locale, against 1 to 5 for C). The show reads no text, only Escape and the
+// mouse buttons, which come as keys and buttons whatever the input method: SDL starts with the C
+// locale in the environment, which is given back as it was right after.
+static bool startVideo() {
+    const char* was = getenv("LC_ALL");
+    std::string before = was ? was : "";
+    setenv("LC_ALL", "C", 1);
+    bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (was)
+        setenv("LC_ALL", before.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    return started;
+}
+
 const char* openDisplay() {
     if (live.window) return nullptr;
     const char* x11 = getenv("DISPLAY");
@@ -344,7 +361,7 @@ static const char* openWindow() {
     // the default at closeDisplay).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (x11 && *x11 && !wayland) endWithTheDisplay(x11);  // from the connection's first request on
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!startVideo()) {
         if (x11 && *x11) {
             std::string why = SDL_GetError();
             SDL_SetError("cannot open the X display %s (%s)", x11, why.c_str());
